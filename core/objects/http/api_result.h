@@ -1,0 +1,36 @@
+// The envelope every backend response body carries.
+#pragma once
+
+#include "json.h"
+
+namespace bf {
+
+struct ErrorBean {
+    std::optional<std::string> code;
+    std::optional<std::string> description;
+    std::optional<Json> type; // any number, held as received
+
+    static ErrorBean fromJson(const Json& object);
+    Json toJson() const;
+    bool operator==(const ErrorBean&) const = default;
+};
+
+struct APIResult {
+    std::optional<Json> value;
+    std::optional<Json> targetUrl;
+    bool isFailure = false;
+    bool isSuccess = true; // a missing isSuccess counts as success
+    std::optional<ErrorBean> error;
+    bool unAuthorizedRequest = false;
+
+    static APIResult fromJson(const Json& object);
+    Json toJson() const;
+    bool operator==(const APIResult&) const = default;
+
+    // Envelopes as the backend writes them.
+    static APIResult success(Json value);
+    static APIResult failure(std::string description, std::string code = {},
+                             bool unauthorized = false);
+};
+
+} // namespace bf

@@ -1,0 +1,51 @@
+// libFuzzer target: arbitrary bytes through the JSON parser into every record reader, and every
+// decoded record back out through toJson. Decoding may fail only with a DecodeError.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "objects/data_animal.h"
+#include "objects/http/api_result.h"
+#include "objects/pets/my_pets.h"
+#include "objects/setting/setting.h"
+#include "objects/user.h"
+#include "objects/youtube_metadata_fetch.h"
+
+namespace {
+
+template <class Record>
+void roundTrip(const bf::Json& value)
+{
+    try {
+        const Record record = Record::fromJson(value);
+        const bf::Json written = record.toJson();
+        // What a record writes it must read back unchanged.
+        if (!(Record::fromJson(written) == record))
+            __builtin_trap();
+    } catch (const bf::DecodeError&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const bf::Json value = bf::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size),
+                                           nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return 0;
+    roundTrip<bf::User>(value);
+    roundTrip<bf::MyPets>(value);
+    roundTrip<bf::MyPetsAccessory>(value);
+    roundTrip<bf::PetAccessory>(value);
+    roundTrip<bf::DataAnimal>(value);
+    roundTrip<bf::LevelsBean>(value);
+    roundTrip<bf::APIResult>(value);
+    roundTrip<bf::Setting>(value);
+    roundTrip<bf::YoutubeMetadataFetch>(value);
+    try {
+        (void)bf::dataAnimalsFromJson(value);
+    } catch (const bf::DecodeError&) {
+    }
+    return 0;
+}
