@@ -1,0 +1,81 @@
+#include "command_line.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace bf::server {
+
+const char* const kUsage =
+    "usage: brackenfold-server --data DIR [--content DIR] [--address ADDRESS] [--port PORT]\n"
+    "                          [--threads N] [COMMAND]\n"
+    "Serves the BRACKENFOLD backend over HTTPS; DIR holds the database and tls/server.crt, .key.\n"
+    "Operator commands (they do not start the server):\n"
+    "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
+    "  grant-admin USERNAME            let the account edit accessory placements\n"
+    "  revoke-admin USERNAME           take that right away again\n"
+    "  user-id USERNAME                print the account's id\n";
+
+namespace {
+
+int number(const std::string& option, const std::string& text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw std::invalid_argument(option + " needs a number from " + std::to_string(low)
+                                    + " to " + std::to_string(high));
+    return value;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+#ifdef BRACKENFOLD_CONTENT_DIR
+    line.contentFolder = BRACKENFOLD_CONTENT_DIR;
+#endif
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument(argument + " needs a value");
+            return arguments[++i];
+        };
+        if (argument == "--data")
+            line.dataFolder = value();
+        else if (argument == "--content")
+            line.contentFolder = value();
+        else if (argument == "--address")
+            line.address = value();
+        else if (argument == "--port")
+            line.port = number(argument, value(), 0, 65535);
+        else if (argument == "--threads")
+            line.threads = number(argument, value(), 1, 256);
+        else if (argument.starts_with("--"))
+            throw std::invalid_argument("unknown option " + argument);
+        else {
+            line.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+            break;
+        }
+    }
+    if (line.dataFolder.empty())
+        throw std::invalid_argument("--data DIR is required");
+    if (line.contentFolder.empty())
+        throw std::invalid_argument("--content DIR is required");
+    if (!line.command.empty()) {
+        const std::string& name = line.command.front();
+        const std::size_t wanted = name == "create-user" ? 3
+                                   : (name == "grant-admin" || name == "revoke-admin"
+                                      || name == "user-id")
+                                       ? 2
+                                       : 0;
+        if (wanted == 0)
+            throw std::invalid_argument("unknown command " + name);
+        if (line.command.size() != wanted)
+            throw std::invalid_argument("wrong number of arguments for " + name);
+    }
+    return line;
+}
+
+} // namespace bf::server

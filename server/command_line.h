@@ -1,0 +1,25 @@
+// brackenfold-server's command line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bf::server {
+
+struct CommandLine {
+    std::filesystem::path dataFolder;
+    std::filesystem::path contentFolder;
+    std::string address = "127.0.0.1";
+    int port = 8443;
+    int threads = 16;
+    // Empty: serve. Otherwise an operator command and its arguments.
+    std::vector<std::string> command;
+};
+
+// Throws std::invalid_argument with a message for the user.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+} // namespace bf::server

@@ -1,0 +1,139 @@
+// users/...: sign-in, new accounts, coins and deleting an account.
+#include "http/guarded.h"
+#include "http/routes.h"
+#include "http/services.h"
+#include "objects/user.h"
+#include "rules/account_rules.h"
+
+namespace bf::server {
+
+namespace {
+
+constexpr std::int64_t kCoinsPerRightAnswer = 5;
+constexpr char kLoginRefused[] = "The user name or password is not correct";
+
+Json userJson(const Account& account, std::optional<std::string> token = std::nullopt)
+{
+    return User{.id = account.id,
+                .fullName = account.fullName,
+                .token = std::move(token),
+                .coin = account.coin}
+        .toJson();
+}
+
+void login(Services& services, const httplib::Request& request, httplib::Response& response)
+{
+    const Json body = bodyObject(request);
+    const std::string userName = decoded([&] { return json::text(body, "username"); }).value_or("");
+    const std::string password = decoded([&] { return json::text(body, "password"); }).value_or("");
+
+    const auto now = LoginThrottle::Clock::now();
+    if (const auto wait = services.loginThrottle.waitFor(userName, now); wait.count() > 0) {
+        answerFailure(response, 429,
+                      "Too many wrong passwords for this account. Please wait "
+                          + std::to_string(wait.count()) + " seconds and try again");
+        return;
+    }
+    const auto account = services.accounts.byUserName(userName);
+    bool accepted = false;
+    if (account)
+        accepted = services.passwords.verify(account->passwordHash, password);
+    else
+        services.passwords.verifyNobody(password); // the same time as for a real account
+    if (!accepted) {
+        services.loginThrottle.recordFailure(userName, now);
+        answerFailure(response, 401, kLoginRefused);
+        return;
+    }
+    services.loginThrottle.recordSuccess(userName);
+    answerValue(response, userJson(*account, services.authenticator.issueToken(account->id)));
+}
+
+void registerAccount(Services& services, const httplib::Request& request,
+                     httplib::Response& response)
+{
+    const Json body = bodyObject(request);
+    const UsersRegister form = decoded([&] {
+        return UsersRegister{.username = json::text(body, "username"),
+                             .password = json::text(body, "password"),
+                             .fullName = json::text(body, "fullName"),
+                             .rePassword = json::text(body, "rePassword")};
+    });
+    if (auto problem = accountProblem(form)) {
+        answerFailure(response, 400, *problem);
+        return;
+    }
+    constexpr char kTaken[] = "This user name is already taken, please choose another one";
+    if (services.accounts.byUserName(*form.username)) {
+        answerFailure(response, 409, kTaken);
+        return;
+    }
+    const std::string hash = services.passwords.hash(*form.password);
+    const auto id =
+        services.accounts.create(*form.username, *form.fullName, hash, secondsSinceEpoch());
+    if (!id) {
+        answerFailure(response, 409, kTaken);
+        return;
+    }
+    answerValue(response, User{.id = *id, .fullName = *form.fullName, .coin = 0}.toJson());
+}
+
+void addCoin(Services& services, const httplib::Request& request, httplib::Response& response)
+{
+    auto account = services.authenticator.signedIn(request, response);
+    if (!account)
+        return;
+    // The quiz's reward is fixed: whatever number is sent, a right answer is worth 5 coins.
+    const auto balance = services.accounts.addCoins(account->id, kCoinsPerRightAnswer);
+    if (!balance) {
+        answerUnauthorized(response, "This account no longer exists");
+        return;
+    }
+    account->coin = *balance;
+    answerValue(response, userJson(*account));
+}
+
+void diffCoin(Services& services, const httplib::Request& request, httplib::Response& response)
+{
+    auto account = services.authenticator.signedIn(request, response);
+    if (!account)
+        return;
+    const std::int64_t wanted = requiredInteger(bodyObject(request), "coin");
+    const auto change = services.accounts.lowerCoinsTo(account->id, wanted);
+    if (!change) {
+        answerUnauthorized(response, "This account no longer exists");
+        return;
+    }
+    if (!change->changed) {
+        answerFailure(response, 400,
+                      "The new balance must be between 0 and the current balance of "
+                          + std::to_string(change->balance) + " coins");
+        return;
+    }
+    account->coin = change->balance;
+    answerValue(response, userJson(*account));
+}
+
+void deleteAccount(Services& services, const httplib::Request& request,
+                   httplib::Response& response)
+{
+    const auto account = services.authenticator.signedIn(request, response);
+    if (!account)
+        return;
+    services.accounts.remove(account->id);
+    answerValue(response, nullptr);
+}
+
+} // namespace
+
+void addAccountRoutes(httplib::Server& server, Services& services)
+{
+    using namespace std::placeholders;
+    server.Post("/users/login", guarded(std::bind(login, std::ref(services), _1, _2)));
+    server.Post("/users/register", guarded(std::bind(registerAccount, std::ref(services), _1, _2)));
+    server.Post("/users/add-coin", guarded(std::bind(addCoin, std::ref(services), _1, _2)));
+    server.Post("/users/diff-coin", guarded(std::bind(diffCoin, std::ref(services), _1, _2)));
+    server.Delete("/users/delete", guarded(std::bind(deleteAccount, std::ref(services), _1, _2)));
+}
+
+} // namespace bf::server

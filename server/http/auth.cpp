@@ -1,0 +1,56 @@
+#include "http/auth.h"
+
+#include "http/envelope.h"
+#include "security/secrets.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <strings.h>
+
+namespace bf::server {
+
+namespace {
+
+std::optional<std::string> bearerToken(const httplib::Request& request)
+{
+    const std::string header = request.get_header_value("Authorization");
+    constexpr std::string_view scheme = "Bearer ";
+    if (header.size() <= scheme.size()
+        || strncasecmp(header.c_str(), scheme.data(), scheme.size()) != 0)
+        return std::nullopt;
+    return header.substr(scheme.size());
+}
+
+} // namespace
+
+std::int64_t secondsSinceEpoch()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Authenticator::issueToken(const std::string& userId)
+{
+    const std::string token = newToken();
+    const std::int64_t now = secondsSinceEpoch();
+    m_accounts.addToken(userId, tokenDigest(token), now + kTokenLifetimeSeconds, now);
+    return token;
+}
+
+std::optional<Account> Authenticator::signedIn(const httplib::Request& request,
+                                               httplib::Response& response)
+{
+    const auto token = bearerToken(request);
+    if (!token) {
+        answerUnauthorized(response, "Please sign in: this request needs an account's token");
+        return std::nullopt;
+    }
+    auto account = m_accounts.byTokenDigest(tokenDigest(*token), secondsSinceEpoch());
+    if (!account)
+        answerUnauthorized(response, "Your sign-in has expired or is not valid. Please sign in again");
+    return account;
+}
+
+} // namespace bf::server

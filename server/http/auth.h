@@ -1,0 +1,33 @@
+// Bearer tokens: issued at login, checked on every other operation.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "store/accounts.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace bf::server {
+
+inline constexpr std::int64_t kTokenLifetimeSeconds = 30LL * 24 * 60 * 60;
+
+class Authenticator {
+public:
+    explicit Authenticator(Accounts& accounts) : m_accounts(accounts) {}
+
+    // A new token for the account; only its digest is stored.
+    std::string issueToken(const std::string& userId);
+    // The signed-in account, or none after answering 401.
+    std::optional<Account> signedIn(const httplib::Request& request, httplib::Response& response);
+
+private:
+    Accounts& m_accounts;
+};
+
+std::int64_t secondsSinceEpoch();
+
+} // namespace bf::server

@@ -1,0 +1,151 @@
+#include "http/backend_server.h"
+
+#include "http/envelope.h"
+#include "http/routes.h"
+#include "http/services.h"
+#include "log.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+namespace bf::server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Requests are handled start to end on one pool thread, so the start time can live there.
+thread_local std::optional<Clock::time_point> requestStart;
+
+constexpr std::array<std::string_view, 17> kKnownPaths = {
+    "/users/login", "/users/register", "/users/add-coin", "/users/diff-coin", "/users/delete",
+    "/pets", "/pets/add", "/pets/update-age-stage", "/pets/add-accessory",
+    "/pets/accessory-bind", "/pets/accessory-unbind", "/animals", "/animals/accessory",
+    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/"};
+
+// Paths come from anybody: keep the log to one printable line.
+std::string printable(std::string_view path)
+{
+    std::string out;
+    for (char c : path.substr(0, 200)) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += (byte < 0x21 || byte > 0x7E) ? '?' : c;
+    }
+    return out;
+}
+
+void logRequest(const httplib::Request& request, const httplib::Response& response)
+{
+    static std::mutex logMutex;
+    double milliseconds = 0;
+    if (requestStart) {
+        milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - *requestStart).count();
+        requestStart.reset();
+    }
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%.1f", milliseconds);
+    // Method, path without query, status and time only: no token, password or body.
+    const std::string line = printable(request.method) + " " + printable(request.path) + " "
+                             + std::to_string(response.status) + " " + elapsed + " ms";
+    std::lock_guard lock(logMutex);
+    logLine(line);
+}
+
+httplib::Server::HandlerResponse describeError(const httplib::Request& request,
+                                               httplib::Response& response)
+{
+    if (!response.body.empty())
+        return httplib::Server::HandlerResponse::Unhandled; // a handler's own envelope
+    switch (response.status) {
+    case 404: {
+        const bool known = std::find(kKnownPaths.begin(), kKnownPaths.end(), request.path)
+                           != kKnownPaths.end();
+        if (known && request.path != "/")
+            answerFailure(response, 405,
+                          "The method " + printable(request.method) + " is not allowed here");
+        else
+            answerFailure(response, 404, "There is nothing at this address");
+        break;
+    }
+    case 413: answerFailure(response, 413, "The request body is larger than 64 KiB"); break;
+    case 400: answerFailure(response, 400, "The request could not be read"); break;
+    default:
+        answerFailure(response, response.status,
+                      "The request failed with HTTP status " + std::to_string(response.status));
+    }
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+} // namespace
+
+BackendServer::BackendServer(Services& services, const std::filesystem::path& certificate,
+                             const std::filesystem::path& privateKey, const ServerLimits& limits)
+    : m_server(std::make_unique<httplib::SSLServer>(certificate.c_str(), privateKey.c_str()))
+{
+    if (!m_server->is_valid())
+        throw std::runtime_error("cannot use the certificate " + certificate.string()
+                                 + " with the key " + privateKey.string()
+                                 + " (make them with scripts/make-local-cert)");
+    auto& server = *m_server;
+    const int threads = limits.threads;
+    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
+    server.set_tcp_nodelay(true);
+    server.set_payload_max_length(limits.maxBodyBytes);
+    server.set_read_timeout(limits.readTimeoutSeconds);
+    server.set_write_timeout(limits.writeTimeoutSeconds);
+    server.set_keep_alive_timeout(limits.keepAliveSeconds);
+    server.set_keep_alive_max_count(1000);
+
+    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = Clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    server.set_logger(logRequest);
+    server.set_error_handler(httplib::Server::HandlerWithResponse(describeError));
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
+            std::string what = "unknown";
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                what = error.what();
+            } catch (...) {
+            }
+            logLine("request failed: " + what);
+            answerFailure(response, 500, "The server met an unexpected problem; please try again");
+        });
+
+    addAccountRoutes(server, services);
+    addPetRoutes(server, services);
+    addCatalogueRoutes(server, services);
+    addContentRoutes(server, services);
+}
+
+BackendServer::~BackendServer() = default;
+
+int BackendServer::bind(const std::string& address, int port)
+{
+    const int bound = port == 0 ? m_server->bind_to_any_port(address)
+                                : (m_server->bind_to_port(address, port) ? port : -1);
+    if (bound <= 0)
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
+    return bound;
+}
+
+void BackendServer::run()
+{
+    m_server->listen_after_bind();
+}
+
+void BackendServer::stop()
+{
+    m_server->stop();
+}
+
+} // namespace bf::server

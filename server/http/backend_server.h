@@ -1,0 +1,42 @@
+// The HTTPS server: routes, limits, the request log and the answers to malformed requests.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace bf::server {
+
+struct Services;
+
+struct ServerLimits {
+    int threads = 16;
+    std::size_t maxBodyBytes = 64 * 1024;
+    int readTimeoutSeconds = 10;
+    int writeTimeoutSeconds = 10;
+    int keepAliveSeconds = 5;
+};
+
+class BackendServer {
+public:
+    // Throws when the certificate or key cannot be read.
+    BackendServer(Services& services, const std::filesystem::path& certificate,
+                  const std::filesystem::path& privateKey, const ServerLimits& limits = {});
+    ~BackendServer();
+
+    // Binds the listening socket; port 0 picks a free one. Answers the port, throws on failure.
+    int bind(const std::string& address, int port);
+    // Serves until stop() is called.
+    void run();
+    // Safe from any thread.
+    void stop();
+
+private:
+    std::unique_ptr<httplib::SSLServer> m_server;
+};
+
+} // namespace bf::server

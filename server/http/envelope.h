@@ -1,0 +1,23 @@
+// Every API answer is an APIResult envelope as JSON.
+#pragma once
+
+#include <string>
+
+#include "json.h"
+
+namespace httplib {
+struct Response;
+}
+
+namespace bf::server {
+
+inline constexpr char kJsonContentType[] = "application/json; charset=utf-8";
+
+void answerValue(httplib::Response& response, const Json& value);
+// An envelope encoded beforehand, sent as it is.
+void answerEncoded(httplib::Response& response, const std::string& body);
+void answerFailure(httplib::Response& response, int status, const std::string& description);
+// 401: the caller must sign in again.
+void answerUnauthorized(httplib::Response& response, const std::string& description);
+
+} // namespace bf::server

@@ -1,0 +1,60 @@
+#include "http/login_throttle.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bf::server {
+
+std::string LoginThrottle::key(std::string_view userName)
+{
+    // User names are unique without regard to case, and so are their throttles.
+    std::string out(userName);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::chrono::seconds LoginThrottle::waitFor(std::string_view userName, Clock::time_point now)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(key(userName));
+    if (found == m_entries.end() || found->second.lockedUntil <= now)
+        return std::chrono::seconds(0);
+    return std::chrono::ceil<std::chrono::seconds>(found->second.lockedUntil - now);
+}
+
+void LoginThrottle::recordFailure(std::string_view userName, Clock::time_point now)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_entries.size() >= kMaxEntries)
+        prune(now);
+    Entry& entry = m_entries[key(userName)];
+    entry.failures += 1;
+    entry.lastFailure = now;
+    if (entry.failures >= kFreeFailures) {
+        const int doublings = std::min(entry.failures - kFreeFailures, 4);
+        entry.lockedUntil = now + std::min(kFirstLock * (1 << doublings), kLongestLock);
+    }
+}
+
+void LoginThrottle::recordSuccess(std::string_view userName)
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.erase(key(userName));
+}
+
+void LoginThrottle::prune(Clock::time_point now)
+{
+    // An entry whose last failure is older than the longest lock no longer matters much.
+    std::erase_if(m_entries, [now](const auto& item) {
+        return item.second.lastFailure + kLongestLock < now;
+    });
+    while (m_entries.size() >= kMaxEntries) {
+        auto stalest = std::min_element(m_entries.begin(), m_entries.end(), [](auto& a, auto& b) {
+            return a.second.lastFailure < b.second.lastFailure;
+        });
+        m_entries.erase(stalest);
+    }
+}
+
+} // namespace bf::server

@@ -1,0 +1,32 @@
+// What the request handlers work with: the stores, the password hasher, the login throttle and
+// where the served content lies.
+#pragma once
+
+#include <filesystem>
+
+#include "http/auth.h"
+#include "http/login_throttle.h"
+#include "security/passwords.h"
+#include "store/accounts.h"
+#include "store/catalogue.h"
+#include "store/pets.h"
+
+namespace bf::server {
+
+struct Services {
+    Services(Database& database, Catalogue& catalogue, std::filesystem::path contentFolder)
+        : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
+          content(std::move(contentFolder))
+    {
+    }
+
+    Accounts accounts;
+    Pets pets;
+    Catalogue& catalogue;
+    Authenticator authenticator;
+    Passwords passwords;
+    LoginThrottle loginThrottle;
+    std::filesystem::path content;
+};
+
+} // namespace bf::server

@@ -1,0 +1,25 @@
+// Sending files of the content folder: only real files that stay inside their folder after every
+// symlink is resolved, with an ETag so that a client can revalidate cheaply.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace bf::server {
+
+// The file's bytes when `folder / name` is a regular file inside `folder`; none otherwise.
+std::optional<std::string> readContainedFile(const std::filesystem::path& folder,
+                                             const std::filesystem::path& name);
+
+// Answers the file (200, or 304 when the client's If-None-Match still matches) or a 404.
+void sendContainedFile(const httplib::Request& request, httplib::Response& response,
+                       const std::filesystem::path& folder, const std::filesystem::path& name,
+                       const char* contentType);
+
+} // namespace bf::server

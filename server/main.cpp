@@ -1,0 +1,83 @@
+// brackenfold-server: the game's backend, or one of the operator's account commands.
+#include "command_line.h"
+#include "http/backend_server.h"
+#include "http/services.h"
+#include "log.h"
+#include "operator_commands.h"
+#include "store/catalogue.h"
+#include "store/database.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+using namespace bf::server;
+
+void prepareDataFolder(const std::filesystem::path& folder)
+{
+    // The database holds password hashes: keep a new folder to its owner.
+    if (std::filesystem::create_directories(folder))
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+}
+
+int serve(const CommandLine& line, Database& database)
+{
+    Catalogue catalogue(database);
+    catalogue.importSeed(line.contentFolder / "catalogue");
+    Services services(database, catalogue, line.contentFolder);
+    BackendServer server(services, line.dataFolder / "tls" / "server.crt",
+                         line.dataFolder / "tls" / "server.key", ServerLimits{.threads = line.threads});
+    const int port = server.bind(line.address, line.port);
+    const std::string host =
+        line.address.find(':') != std::string::npos ? "[" + line.address + "]" : line.address;
+    bf::logLine("brackenfold-server listening on https://" + host + ":" + std::to_string(port) + "/");
+
+    // SIGTERM and SIGINT are blocked in every thread and taken by this one, which stops the
+    // server from outside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    std::thread watcher([&server, stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+    });
+    server.run();
+    pthread_kill(watcher.native_handle(), SIGTERM); // ends the watcher if it is still waiting
+    watcher.join();
+    bf::logLine("brackenfold-server stopped");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    try {
+        line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "brackenfold-server: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        prepareDataFolder(line.dataFolder);
+        Database database(line.dataFolder / "brackenfold.sqlite3");
+        if (!line.command.empty())
+            return runOperatorCommand(database, line.command, std::cin, std::cout, std::cerr);
+        return serve(line, database);
+    } catch (const std::exception& error) {
+        std::cerr << "brackenfold-server: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,56 @@
+// Accounts, their coin balances and their sign-in tokens.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bf::server {
+
+class Database;
+
+struct Account {
+    std::string id;
+    std::string username;
+    std::string fullName;
+    std::string passwordHash;
+    std::int64_t coin = 0;
+    bool admin = false;
+};
+
+class Accounts {
+public:
+    explicit Accounts(Database& database) : m_database(database) {}
+
+    // Without regard to case.
+    std::optional<Account> byUserName(std::string_view userName);
+    // The account holding an unexpired token with this digest.
+    std::optional<Account> byTokenDigest(std::string_view digest, std::int64_t now);
+
+    // The new account's id, or none when the user name is taken (without regard to case).
+    std::optional<std::string> create(std::string_view userName, std::string_view fullName,
+                                      std::string_view passwordHash, std::int64_t now);
+    // Also drops the account's expired tokens.
+    void addToken(std::string_view userId, std::string_view digest, std::int64_t expiresAt,
+                  std::int64_t now);
+    // Removes the account with its pets and tokens; false when it was already gone.
+    bool remove(std::string_view userId);
+
+    // The new balance, or none when the account is gone.
+    std::optional<std::int64_t> addCoins(std::string_view userId, std::int64_t amount);
+    // Sets the balance to `balance` when 0 <= balance <= the current one; the balance after.
+    struct CoinChange {
+        bool changed = false;
+        std::int64_t balance = 0;
+    };
+    std::optional<CoinChange> lowerCoinsTo(std::string_view userId, std::int64_t balance);
+
+    // False when there is no such user.
+    bool setAdmin(std::string_view userName, bool admin);
+
+private:
+    Database& m_database;
+};
+
+} // namespace bf::server

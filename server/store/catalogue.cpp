@@ -1,0 +1,250 @@
+#include "store/catalogue.h"
+
+#include "log.h"
+#include "objects/http/api_result.h"
+#include "rules/placement_rules.h"
+#include "security/secrets.h"
+#include "store/database.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace bf::server {
+
+namespace {
+
+std::optional<std::string> readFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::optional<std::string> storedDigest(Connection& connection, std::string_view seed)
+{
+    Statement select = connection.prepare("SELECT hash FROM seeds WHERE name = ?1");
+    select.bind(1, seed);
+    if (!select.step())
+        return std::nullopt;
+    return select.text(0);
+}
+
+void storeDigest(Connection& connection, std::string_view seed, std::string_view digest)
+{
+    connection.prepare("INSERT OR REPLACE INTO seeds (name, hash) VALUES (?1, ?2)")
+        .bind(1, seed)
+        .bind(2, digest)
+        .run();
+}
+
+void upsertPlacement(Connection& connection, const PetAccessory& placement)
+{
+    connection
+        .prepare("INSERT OR REPLACE INTO placements (animal_id, accessory_id, animal_stage, "
+                 "animal_stage_grow, width, x, y, rotate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+        .bind(1, *placement.animal_id)
+        .bind(2, *placement.accessory_id)
+        .bind(3, *placement.animal_stage)
+        .bind(4, *placement.animal_stage_grow)
+        .bind(5, placement.width)
+        .bind(6, placement.x)
+        .bind(7, placement.y)
+        .bind(8, placement.rotate)
+        .run();
+}
+
+std::vector<PetAccessory> placementsOf(Connection& connection, std::string_view animalId)
+{
+    Statement select = connection.prepare(
+        "SELECT accessory_id, animal_stage, animal_stage_grow, width, x, y, rotate FROM placements "
+        "WHERE animal_id = ?1 ORDER BY rowid");
+    select.bind(1, animalId);
+    std::vector<PetAccessory> out;
+    while (select.step())
+        out.push_back(PetAccessory{.accessory_id = select.text(0),
+                                   .animal_id = std::string(animalId),
+                                   .animal_stage = select.integer(1),
+                                   .animal_stage_grow = select.integer(2),
+                                   .width = select.real(3),
+                                   .x = select.real(4),
+                                   .y = select.real(5),
+                                   .rotate = select.real(6)});
+    return out;
+}
+
+std::set<std::string, std::less<>> storedKinds(Connection& connection)
+{
+    Statement select = connection.prepare("SELECT id FROM animals");
+    std::set<std::string, std::less<>> kinds;
+    while (select.step())
+        kinds.insert(select.text(0));
+    return kinds;
+}
+
+// Stores the valid placements of `list`, logging the ones it leaves out.
+void storeSeedPlacements(Connection& connection, const std::vector<PetAccessory>& list,
+                         std::string_view source)
+{
+    const auto kinds = storedKinds(connection);
+    const auto isKind = [&kinds](std::string_view id) { return kinds.contains(id); };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (auto problem = placementProblem(list[i], isKind)) {
+            logLine(std::string(source) + ": placement " + std::to_string(i) + " left out: "
+                    + *problem);
+            continue;
+        }
+        upsertPlacement(connection, list[i]);
+    }
+}
+
+} // namespace
+
+void Catalogue::importSeed(const std::filesystem::path& folder)
+{
+    importAnimals(folder / "animals.json");
+    importPlacements(folder / "placements.json");
+    reload();
+}
+
+void Catalogue::importAnimals(const std::filesystem::path& file)
+{
+    const auto bytes = readFile(file);
+    auto connection = m_database.connection();
+    const bool haveAnimals = !storedKinds(*connection).empty();
+    if (!bytes) {
+        if (haveAnimals)
+            return;
+        throw std::runtime_error("cannot read the catalogue seed " + file.string());
+    }
+    const std::string digest = contentTag(*bytes);
+    if (storedDigest(*connection, "animals.json") == digest)
+        return;
+
+    std::vector<DataAnimal> animals;
+    try {
+        animals = dataAnimalsFromJson(Json::parse(*bytes));
+    } catch (const std::exception& error) {
+        if (haveAnimals) {
+            logLine(file.string() + " is not a valid catalogue, keeping the stored one: "
+                    + error.what());
+            return;
+        }
+        throw std::runtime_error(file.string() + " is not a valid catalogue: " + error.what());
+    }
+
+    // The kinds' texts, questions and videos are the makers' content: a changed seed replaces
+    // them. Placements are kept, so the administrator's work survives.
+    Transaction transaction(*connection);
+    connection->exec("DELETE FROM animals");
+    std::vector<PetAccessory> seededPlacements;
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+        DataAnimal animal = animals[i];
+        seededPlacements.insert(seededPlacements.end(), animal.accessories.begin(),
+                                animal.accessories.end());
+        animal.accessories.clear();
+        connection->prepare("INSERT OR IGNORE INTO animals (position, id, body) VALUES (?1, ?2, ?3)")
+            .bind(1, static_cast<std::int64_t>(i))
+            .bind(2, animal.id)
+            .bind(3, animal.toJson().dump())
+            .run();
+    }
+    storeSeedPlacements(*connection, seededPlacements, file.filename().string());
+    storeDigest(*connection, "animals.json", digest);
+    transaction.commit();
+    logLine("catalogue: imported " + std::to_string(animals.size()) + " animal kinds from "
+            + file.string());
+}
+
+void Catalogue::importPlacements(const std::filesystem::path& file)
+{
+    const auto bytes = readFile(file);
+    if (!bytes)
+        return; // not made yet: the placements come on a later start
+    auto connection = m_database.connection();
+    const std::string digest = contentTag(*bytes);
+    if (storedDigest(*connection, "placements.json") == digest)
+        return;
+    std::vector<PetAccessory> placements;
+    try {
+        placements = json::recordsOf<PetAccessory>(Json::parse(*bytes), "placements");
+    } catch (const std::exception& error) {
+        // Left unrecorded, so a corrected file is picked up on the next start.
+        logLine(file.string() + " is not a list of placements, left out: " + error.what());
+        return;
+    }
+    Transaction transaction(*connection);
+    storeSeedPlacements(*connection, placements, file.filename().string());
+    storeDigest(*connection, "placements.json", digest);
+    transaction.commit();
+    logLine("catalogue: imported " + std::to_string(placements.size()) + " placements from "
+            + file.string());
+}
+
+void Catalogue::reload()
+{
+    auto connection = m_database.connection();
+    Json animals = Json::array();
+    std::set<std::string, std::less<>> kinds;
+    std::map<std::string, std::string, std::less<>> kindNameByVideo;
+    {
+        // The body of each kind, as imported, with its current placements.
+        std::vector<DataAnimal> list;
+        Statement select = connection->prepare("SELECT body FROM animals ORDER BY position");
+        while (select.step())
+            list.push_back(DataAnimal::fromJson(Json::parse(select.text(0))));
+        for (DataAnimal& animal : list) {
+            animal.accessories = placementsOf(*connection, animal.id);
+            kinds.insert(animal.id);
+            for (const std::string& video : animal.videos)
+                kindNameByVideo.emplace(video, animal.name);
+            animals.push_back(animal.toJson());
+        }
+    }
+    auto answer = std::make_shared<const std::string>(APIResult::success(animals).toJson().dump());
+    std::lock_guard lock(m_mutex);
+    m_answer = std::move(answer);
+    m_kinds = std::move(kinds);
+    m_kindNameByVideo = std::move(kindNameByVideo);
+}
+
+std::shared_ptr<const std::string> Catalogue::encodedAnswer() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answer;
+}
+
+bool Catalogue::isKind(std::string_view animalId) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_kinds.contains(animalId);
+}
+
+std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_kindNameByVideo.find(videoId);
+    if (found == m_kindNameByVideo.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<PetAccessory> Catalogue::storePlacement(const PetAccessory& placement)
+{
+    std::vector<PetAccessory> placements;
+    {
+        auto connection = m_database.connection();
+        Transaction transaction(*connection);
+        upsertPlacement(*connection, placement);
+        placements = placementsOf(*connection, *placement.animal_id);
+        transaction.commit();
+    }
+    // Serialised so that two editors' saves cannot leave an older answer in the cache.
+    std::lock_guard rebuild(m_rebuildMutex);
+    reload();
+    return placements;
+}
+
+} // namespace bf::server

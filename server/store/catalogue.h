@@ -1,0 +1,52 @@
+// The animal catalogue: kinds seeded from the content folder, placements edited by the
+// administrator, and the encoded answer of "animals", rebuilt only when something changes.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "objects/data_animal.h"
+
+namespace bf::server {
+
+class Database;
+
+class Catalogue {
+public:
+    explicit Catalogue(Database& database) : m_database(database) {}
+
+    // Imports animals.json and placements.json from `folder` when they are new or changed since
+    // the last import (their digests are kept), then loads the catalogue.
+    void importSeed(const std::filesystem::path& folder);
+
+    // The whole body of a successful "animals" answer.
+    std::shared_ptr<const std::string> encodedAnswer() const;
+    bool isKind(std::string_view animalId) const;
+    // The display name of the kind that lists this video id.
+    std::optional<std::string> kindNameOfVideo(std::string_view videoId) const;
+
+    // Stores one placement (replacing the one for the same accessory, kind, stage and step) and
+    // answers every placement of that kind. The placement must already be valid.
+    std::vector<PetAccessory> storePlacement(const PetAccessory& placement);
+
+private:
+    void importAnimals(const std::filesystem::path& file);
+    void importPlacements(const std::filesystem::path& file);
+    void reload();
+
+    Database& m_database;
+    std::mutex m_rebuildMutex;
+    mutable std::mutex m_mutex; // guards the cached answer and the lookups below
+    std::shared_ptr<const std::string> m_answer;
+    std::set<std::string, std::less<>> m_kinds;
+    std::map<std::string, std::string, std::less<>> m_kindNameByVideo;
+};
+
+} // namespace bf::server

@@ -1,0 +1,218 @@
+#include "store/pets.h"
+
+#include "security/secrets.h"
+#include "store/database.h"
+
+namespace bf::server {
+
+namespace {
+
+std::optional<std::string> petId(Connection& connection, std::string_view userId,
+                                 std::string_view animalId)
+{
+    Statement select =
+        connection.prepare("SELECT id FROM pets WHERE user_id = ?1 AND animal_id = ?2");
+    select.bind(1, userId).bind(2, animalId);
+    if (!select.step())
+        return std::nullopt;
+    return select.text(0);
+}
+
+std::vector<MyPetsAccessory> ownedAccessories(Connection& connection, const std::string& pet)
+{
+    Statement select = connection.prepare(
+        "SELECT accessory_id FROM pet_accessories WHERE pet_id = ?1 ORDER BY owned_order");
+    select.bind(1, pet);
+    std::vector<MyPetsAccessory> out;
+    while (select.step())
+        out.push_back(MyPetsAccessory{.accessory_id = select.text(0)});
+    return out;
+}
+
+std::vector<MyPetsAccessory> boundAccessories(Connection& connection, const std::string& pet)
+{
+    Statement select = connection.prepare(
+        "SELECT accessory_id FROM pet_accessories WHERE pet_id = ?1 AND bound_order IS NOT NULL "
+        "ORDER BY bound_order");
+    select.bind(1, pet);
+    std::vector<MyPetsAccessory> out;
+    while (select.step())
+        out.push_back(MyPetsAccessory{.accessory_id = select.text(0)});
+    return out;
+}
+
+// Each change gets a new stamp, so a client can tell two versions of a pet apart.
+void touch(Connection& connection, const std::string& pet)
+{
+    connection.prepare("UPDATE pets SET concurrency_stamp = ?2 WHERE id = ?1")
+        .bind(1, pet)
+        .bind(2, newUuid())
+        .run();
+}
+
+std::optional<bool> isBound(Connection& connection, const std::string& pet,
+                            std::string_view accessoryId)
+{
+    Statement select = connection.prepare(
+        "SELECT bound_order IS NOT NULL FROM pet_accessories WHERE pet_id = ?1 AND "
+        "accessory_id = ?2");
+    select.bind(1, pet).bind(2, accessoryId);
+    if (!select.step())
+        return std::nullopt;
+    return select.integer(0) != 0;
+}
+
+} // namespace
+
+std::optional<MyPets> Pets::find(std::string_view userId, std::string_view animalId)
+{
+    auto connection = m_database.connection();
+    // One read transaction, so the pet and its lists are one consistent snapshot.
+    connection->exec("BEGIN");
+    struct EndRead {
+        Connection& connection;
+        ~EndRead()
+        {
+            try {
+                connection.exec("COMMIT");
+            } catch (const StoreError&) {
+                // A read transaction has nothing to lose; the connection stays usable.
+            }
+        }
+    } endRead{*connection};
+
+    Statement select = connection->prepare(
+        "SELECT id, name, age, stage, creation_time, concurrency_stamp FROM pets "
+        "WHERE user_id = ?1 AND animal_id = ?2");
+    select.bind(1, userId).bind(2, animalId);
+    if (!select.step())
+        return std::nullopt;
+    MyPets pet{.animalId = std::string(animalId),
+               .userId = std::string(userId),
+               .name = select.text(1),
+               .age = select.integer(2),
+               .stage = select.text(3),
+               .id = select.text(0),
+               .creationTime = select.text(4),
+               .concurrencyStamp = select.text(5)};
+    pet.accessories = ownedAccessories(*connection, *pet.id);
+    pet.accessoriesBind = boundAccessories(*connection, *pet.id);
+    return pet;
+}
+
+PetOutcome Pets::add(std::string_view userId, std::string_view animalId, std::string_view name,
+                     std::string_view creationTime)
+{
+    auto connection = m_database.connection();
+    Transaction transaction(*connection);
+    if (petId(*connection, userId, animalId))
+        return PetOutcome::AlreadyExists;
+    connection
+        ->prepare("INSERT INTO pets (id, user_id, animal_id, name, age, stage, creation_time, "
+                  "concurrency_stamp) VALUES (?1, ?2, ?3, ?4, 0, 'Newborn', ?5, ?6)")
+        .bind(1, newUuid())
+        .bind(2, userId)
+        .bind(3, animalId)
+        .bind(4, name)
+        .bind(5, creationTime)
+        .bind(6, newUuid())
+        .run();
+    transaction.commit();
+    return PetOutcome::Done;
+}
+
+PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animalId,
+                                std::int64_t age, std::string_view stage)
+{
+    auto connection = m_database.connection();
+    Transaction transaction(*connection);
+    connection
+        ->prepare("UPDATE pets SET age = ?3, stage = ?4, concurrency_stamp = ?5 "
+                  "WHERE user_id = ?1 AND animal_id = ?2")
+        .bind(1, userId)
+        .bind(2, animalId)
+        .bind(3, age)
+        .bind(4, stage)
+        .bind(5, newUuid())
+        .run();
+    if (connection->changes() == 0)
+        return PetOutcome::NoPet;
+    transaction.commit();
+    return PetOutcome::Done;
+}
+
+AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view animalId,
+                                   std::string_view accessoryId)
+{
+    auto connection = m_database.connection();
+    Transaction transaction(*connection);
+    const auto pet = petId(*connection, userId, animalId);
+    if (!pet)
+        return {.outcome = PetOutcome::NoPet};
+    if (isBound(*connection, *pet, accessoryId))
+        return {.outcome = PetOutcome::AlreadyOwned, .list = ownedAccessories(*connection, *pet)};
+    connection
+        ->prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
+                  "(?1, ?2, (SELECT coalesce(max(owned_order), 0) + 1 FROM pet_accessories "
+                  "WHERE pet_id = ?1))")
+        .bind(1, *pet)
+        .bind(2, accessoryId)
+        .run();
+    touch(*connection, *pet);
+    AccessoryChange change{.list = ownedAccessories(*connection, *pet)};
+    transaction.commit();
+    return change;
+}
+
+AccessoryChange Pets::bind(std::string_view userId, std::string_view animalId,
+                           std::string_view accessoryId)
+{
+    auto connection = m_database.connection();
+    Transaction transaction(*connection);
+    const auto pet = petId(*connection, userId, animalId);
+    if (!pet)
+        return {.outcome = PetOutcome::NoPet};
+    const auto bound = isBound(*connection, *pet, accessoryId);
+    if (!bound)
+        return {.outcome = PetOutcome::NotOwned};
+    if (!*bound) {
+        connection
+            ->prepare("UPDATE pet_accessories SET bound_order = (SELECT coalesce(max(bound_order), "
+                      "0) + 1 FROM pet_accessories WHERE pet_id = ?1) WHERE pet_id = ?1 AND "
+                      "accessory_id = ?2")
+            .bind(1, *pet)
+            .bind(2, accessoryId)
+            .run();
+        touch(*connection, *pet);
+    }
+    AccessoryChange change{.list = boundAccessories(*connection, *pet)};
+    transaction.commit();
+    return change;
+}
+
+AccessoryChange Pets::unbind(std::string_view userId, std::string_view animalId,
+                             std::string_view accessoryId)
+{
+    auto connection = m_database.connection();
+    Transaction transaction(*connection);
+    const auto pet = petId(*connection, userId, animalId);
+    if (!pet)
+        return {.outcome = PetOutcome::NoPet};
+    const auto bound = isBound(*connection, *pet, accessoryId);
+    if (!bound)
+        return {.outcome = PetOutcome::NotOwned};
+    if (*bound) {
+        connection
+            ->prepare("UPDATE pet_accessories SET bound_order = NULL WHERE pet_id = ?1 AND "
+                      "accessory_id = ?2")
+            .bind(1, *pet)
+            .bind(2, accessoryId)
+            .run();
+        touch(*connection, *pet);
+    }
+    AccessoryChange change{.list = boundAccessories(*connection, *pet)};
+    transaction.commit();
+    return change;
+}
+
+} // namespace bf::server
