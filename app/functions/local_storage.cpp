@@ -1,0 +1,157 @@
+#include "functions/local_storage.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QPromise>
+#include <QStandardPaths>
+
+#include "log.h"
+#include "functions/stored_record.h"
+#include "platform/text_store.h"
+
+namespace {
+
+// The store and the operations waiting for it, worked off in the order they were started.
+struct StoreQueue {
+    QString databasePath;
+    std::unique_ptr<TextStore> store;
+    std::deque<std::function<void()>> pending;
+    bool drainQueued = false;
+};
+
+StoreQueue& queue()
+{
+    // Never destroyed: Qt's database registry may be gone by static destruction. The store
+    // itself is closed before the application object goes (below).
+    static StoreQueue* instance = new StoreQueue;
+    return *instance;
+}
+
+QString defaultDatabasePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("brackenfold.sqlite"));
+}
+
+TextStore& store()
+{
+    StoreQueue& q = queue();
+    if (!q.store) {
+        q.store = std::make_unique<TextStore>(q.databasePath.isEmpty() ? defaultDatabasePath()
+                                                                        : q.databasePath);
+        static const bool closedAtExit = [] {
+            qAddPostRoutine([] { queue().store.reset(); });
+            return true;
+        }();
+        Q_UNUSED(closedAtExit);
+    }
+    return *q.store;
+}
+
+void drain()
+{
+    StoreQueue& q = queue();
+    q.drainQueued = false;
+    // Operations started by continuations of these ones wait for the next turn of the loop,
+    // so a chain of store operations never starves the rest of the loop.
+    for (std::size_t count = q.pending.size(); count > 0 && !q.pending.empty(); --count) {
+        std::function<void()> job = std::move(q.pending.front());
+        q.pending.pop_front();
+        job();
+    }
+}
+
+void enqueue(std::function<void()> job)
+{
+    StoreQueue& q = queue();
+    q.pending.push_back(std::move(job));
+    if (q.drainQueued)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        q.drainQueued = true;
+        QMetaObject::invokeMethod(app, &drain, Qt::QueuedConnection);
+    } else {
+        // No event loop exists to defer to.
+        drain();
+    }
+}
+
+template <class Result>
+QFuture<Result> runOnStore(std::function<Result(TextStore&)> work)
+{
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    enqueue([promise, work = std::move(work)] {
+        promise->addResult(work(store()));
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace
+
+QString storageKey(StorageType type)
+{
+    switch (type) {
+    case StorageType::User:
+        return QStringLiteral("StorageType.User");
+    case StorageType::MyPet:
+        return QStringLiteral("StorageType.MyPet");
+    case StorageType::ActiveAnimal:
+        return QStringLiteral("StorageType.ActiveAnimal");
+    case StorageType::Setting:
+        return QStringLiteral("StorageType.Setting");
+    }
+    return QStringLiteral("StorageType.Unknown");
+}
+
+QFuture<std::optional<bool>> LocalStorage::setData(StorageType key, std::optional<QString> text)
+{
+    const QString keyText = storageKey(key);
+    bf::logLine(keyText.toStdString());
+    return runOnStore<std::optional<bool>>([keyText, text = std::move(text)](TextStore& store) {
+        return std::optional<bool>(store.write(keyText, text));
+    });
+}
+
+QFuture<std::optional<QString>> LocalStorage::getData(StorageType key)
+{
+    const QString keyText = storageKey(key);
+    bf::logLine(keyText.toStdString());
+    return runOnStore<std::optional<QString>>(
+        [keyText](TextStore& store) { return store.read(keyText); });
+}
+
+QFuture<std::optional<bool>> LocalStorage::setUser(const std::optional<bf::User>& user)
+{
+    return setData(StorageType::User,
+                   user ? storedTextOf(*user) : QStringLiteral("null"));
+}
+
+QFuture<std::optional<bf::User>> LocalStorage::getUser()
+{
+    return getData(StorageType::User).then(&recordFromStoredText<bf::User>);
+}
+
+QFuture<std::optional<bool>> LocalStorage::setMyPet(const bf::MyPets& pet)
+{
+    return setData(StorageType::MyPet, storedTextOf(pet));
+}
+
+QFuture<std::optional<bf::MyPets>> LocalStorage::getMyPet()
+{
+    return getData(StorageType::MyPet).then(&recordFromStoredText<bf::MyPets>);
+}
+
+void LocalStorage::openAt(const QString& databasePath)
+{
+    StoreQueue& q = queue();
+    q.store.reset();
+    q.databasePath = databasePath;
+}

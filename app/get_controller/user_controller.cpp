@@ -1,0 +1,12 @@
+#include "get_controller/user_controller.h"
+
+UserController::UserController(const bf::User& initial)
+{
+    updateDisplay(initial);
+}
+
+void UserController::updateDisplay(const bf::User& record)
+{
+    user.edit() = record;
+    user.notify();
+}
