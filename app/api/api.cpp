@@ -1,0 +1,52 @@
+#include "api/api.h"
+
+#include "address.h"
+#include "api/services/animals_provider.h"
+#include "api/services/pets_provider.h"
+#include "api/services/users_provider.h"
+#include "functions/global.h"
+
+namespace {
+
+std::optional<std::string>& backendForTests()
+{
+    static std::optional<std::string> base;
+    return base;
+}
+
+bf::BackendAddress backend()
+{
+    return backendForTests() ? bf::BackendAddress(*backendForTests()) : Global::backend();
+}
+
+} // namespace
+
+QUrl uri()
+{
+    return QUrl::fromEncoded(QByteArray::fromStdString(bf::encodeAddress(backend().uri())), QUrl::StrictMode);
+}
+
+QUrl api(std::string_view path)
+{
+    return QUrl::fromEncoded(QByteArray::fromStdString(backend().api(path)), QUrl::StrictMode);
+}
+
+UsersProvider API::users()
+{
+    return UsersProvider();
+}
+
+PetsProvider API::pets()
+{
+    return PetsProvider();
+}
+
+AnimalsProvider API::animals()
+{
+    return AnimalsProvider();
+}
+
+void API::setBackendForTests(std::optional<std::string> base)
+{
+    backendForTests() = std::move(base);
+}

@@ -1,0 +1,30 @@
+// Backend addresses and the service clients. Every address of a request is made by api() from
+// the one backend base address; the clients hold nothing, so each use gets a fresh one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QUrl>
+
+class UsersProvider;
+class PetsProvider;
+class AnimalsProvider;
+
+// The backend base address, read from the deployment setting on every use.
+QUrl uri();
+// The base with `path` (relative, never starting with "/") appended; characters not allowed in
+// an address are percent-encoded, so "users/login" has the address path "/users/login".
+QUrl api(std::string_view path);
+
+class API {
+public:
+    static UsersProvider users();
+    static PetsProvider pets();
+    static AnimalsProvider animals();
+
+    // Tests point every request at a local server; none restores the deployment's address.
+    // The game never calls it.
+    static void setBackendForTests(std::optional<std::string> base);
+};

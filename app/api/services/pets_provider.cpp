@@ -1,0 +1,66 @@
+#include "api/services/pets_provider.h"
+
+#include "api/api.h"
+#include "functions/get_data_api.h"
+
+namespace {
+
+std::vector<bf::MyPetsAccessory> accessoriesOf(const bf::Json& value)
+{
+    return bf::json::recordsOf<bf::MyPetsAccessory>(value, "value");
+}
+
+QFuture<std::vector<bf::MyPetsAccessory>> sendAccessory(std::string_view path, const std::string& accessoryId,
+                                                        const std::string& animalId)
+{
+    bf::Json body = bf::Json::object();
+    body["accessory_id"] = accessoryId;
+    body["animal_id"] = animalId;
+    return GetDataAPI<std::vector<bf::MyPetsAccessory>>(api(path), GetDataAPIMethod::post, &accessoriesOf)
+        .call(std::move(body))
+        .then([](const std::optional<std::vector<bf::MyPetsAccessory>>& list) {
+            return list.value_or(std::vector<bf::MyPetsAccessory>{});
+        });
+}
+
+} // namespace
+
+QFuture<std::optional<bf::MyPets>> PetsProvider::get(const std::string& animalId) const
+{
+    bf::Json query = bf::Json::object();
+    query["animal_id"] = animalId;
+    return GetDataAPI<bf::MyPets>(api("pets"), GetDataAPIMethod::get, &bf::MyPets::fromJson).call(std::move(query));
+}
+
+QFuture<std::optional<bf::Json>> PetsProvider::add(const bf::PetAdd& pet) const
+{
+    return GetDataAPI<bf::Json>(api("pets/add"), GetDataAPIMethod::post).call(pet.toJson());
+}
+
+QFuture<std::optional<bf::Json>> PetsProvider::updateAgeStage(std::int64_t age, const std::string& animalId,
+                                                              const std::string& stage) const
+{
+    bf::Json body = bf::Json::object();
+    body["age"] = age;
+    body["stage"] = stage;
+    body["animal_id"] = animalId;
+    return GetDataAPI<bf::Json>(api("pets/update-age-stage"), GetDataAPIMethod::post).call(std::move(body));
+}
+
+QFuture<std::vector<bf::MyPetsAccessory>> PetsProvider::addAccessory(const std::string& accessoryId,
+                                                                     const std::string& animalId) const
+{
+    return sendAccessory("pets/add-accessory", accessoryId, animalId);
+}
+
+QFuture<std::vector<bf::MyPetsAccessory>> PetsProvider::accessoryBind(const std::string& accessoryId,
+                                                                      const std::string& animalId) const
+{
+    return sendAccessory("pets/accessory-bind", accessoryId, animalId);
+}
+
+QFuture<std::vector<bf::MyPetsAccessory>> PetsProvider::accessoryUnbind(const std::string& accessoryId,
+                                                                        const std::string& animalId) const
+{
+    return sendAccessory("pets/accessory-unbind", accessoryId, animalId);
+}

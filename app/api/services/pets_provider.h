@@ -1,0 +1,33 @@
+// The signed-in player's pets on the backend, one per animal kind, and their accessories.
+// Each operation completes with its result or fails with the request runner's RequestFailed
+// after the player has seen the message; none shows anything.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFuture>
+
+#include "json.h"
+#include "objects/pet_add.h"
+#include "objects/pets/my_pets.h"
+
+class PetsProvider {
+public:
+    // The player's pet of that kind; none when the player has none.
+    QFuture<std::optional<bf::MyPets>> get(const std::string& animalId) const;
+    QFuture<std::optional<bf::Json>> add(const bf::PetAdd& pet) const;
+    QFuture<std::optional<bf::Json>> updateAgeStage(std::int64_t age, const std::string& animalId,
+                                                    const std::string& stage) const;
+
+    // The pet's owned (add) or worn (bind, unbind) accessories afterwards; empty when the
+    // backend sends none.
+    QFuture<std::vector<bf::MyPetsAccessory>> addAccessory(const std::string& accessoryId,
+                                                           const std::string& animalId) const;
+    QFuture<std::vector<bf::MyPetsAccessory>> accessoryBind(const std::string& accessoryId,
+                                                            const std::string& animalId) const;
+    QFuture<std::vector<bf::MyPetsAccessory>> accessoryUnbind(const std::string& accessoryId,
+                                                              const std::string& animalId) const;
+};

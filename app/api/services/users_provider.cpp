@@ -1,0 +1,43 @@
+#include "api/services/users_provider.h"
+
+#include "api/api.h"
+#include "functions/get_data_api.h"
+
+namespace {
+constexpr std::int64_t kQuizReward = 5;
+} // namespace
+
+QFuture<bf::User> UsersProvider::login(const std::optional<std::string>& username,
+                                       const std::optional<std::string>& password) const
+{
+    bf::Json body = bf::Json::object();
+    body["username"] = username.value_or("");
+    body["password"] = password.value_or("");
+    return GetDataAPI<bf::User>(api("users/login"), GetDataAPIMethod::post, &bf::User::fromJson)
+        .call(std::move(body))
+        .then([](const std::optional<bf::User>& user) { return user.value_or(bf::User{}); });
+}
+
+QFuture<std::optional<bf::Json>> UsersProvider::register_(const bf::UsersRegister& form) const
+{
+    return GetDataAPI<bf::Json>(api("users/register"), GetDataAPIMethod::post).call(form.toJson());
+}
+
+QFuture<std::optional<bf::Json>> UsersProvider::addCoin() const
+{
+    bf::Json body = bf::Json::object();
+    body["coin"] = kQuizReward;
+    return GetDataAPI<bf::Json>(api("users/add-coin"), GetDataAPIMethod::post).call(std::move(body));
+}
+
+QFuture<std::optional<bf::Json>> UsersProvider::diffCoin(std::int64_t coin) const
+{
+    bf::Json body = bf::Json::object();
+    body["coin"] = coin;
+    return GetDataAPI<bf::Json>(api("users/diff-coin"), GetDataAPIMethod::post).call(std::move(body));
+}
+
+QFuture<std::optional<bf::Json>> UsersProvider::delete_() const
+{
+    return GetDataAPI<bf::Json>(api("users/delete"), GetDataAPIMethod::delete_).call();
+}

@@ -1,0 +1,304 @@
+#include "functions/get_data_api.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include "functions/global.h"
+#include "functions/local_storage.h"
+#include "functions/response_text.h"
+#include "get_controller/loading_controller.h"
+#include "log.h"
+#include "objects/http/api_result.h"
+#include "platform/network.h"
+
+QString methodText(GetDataAPIMethod method)
+{
+    switch (method) {
+    case GetDataAPIMethod::get: return QStringLiteral("GetDataAPIMethod.get");
+    case GetDataAPIMethod::post: return QStringLiteral("GetDataAPIMethod.post");
+    case GetDataAPIMethod::put: return QStringLiteral("GetDataAPIMethod.put");
+    case GetDataAPIMethod::delete_: return QStringLiteral("GetDataAPIMethod.delete");
+    }
+    return {};
+}
+
+namespace request_limits {
+
+namespace {
+std::chrono::milliseconds& currentNoAnswerLimit()
+{
+    static std::chrono::milliseconds limit = kNoAnswerLimit;
+    return limit;
+}
+} // namespace
+
+std::chrono::milliseconds noAnswerLimit()
+{
+    return currentNoAnswerLimit();
+}
+
+void setNoAnswerLimit(std::chrono::milliseconds limit)
+{
+    currentNoAnswerLimit() = limit;
+}
+
+} // namespace request_limits
+
+namespace get_data_api_detail {
+
+namespace {
+
+constexpr char kNoResponseMessage[] = "Hệ tống lỗi, vui lòng thử lại.";
+constexpr char kLoginPath[] = "/users/login";
+
+// A failure the runner raises itself; described as "Exception: <message>", or the bare
+// "Exception" without a message, so that removing "Exception: " leaves exactly the message.
+struct RunnerFailure {
+    std::optional<std::string> message;
+
+    std::string description() const { return message ? "Exception: " + *message : "Exception"; }
+};
+
+struct Exchange {
+    QUrl address;
+    GetDataAPIMethod method;
+    std::optional<bf::Json> params;
+    Deliver deliver;
+    Fail fail;
+    bool timedOut = false;
+    bool signedOut = false;
+};
+using ExchangePtr = std::shared_ptr<Exchange>;
+
+// `value` without the entries under `keys`, at any depth.
+bf::Json withoutKeys(const bf::Json& value, std::initializer_list<std::string_view> keys)
+{
+    if (value.is_object()) {
+        bf::Json kept = bf::Json::object();
+        for (auto entry = value.begin(); entry != value.end(); ++entry) {
+            const bool secret = std::find(keys.begin(), keys.end(), entry.key()) != keys.end();
+            if (!secret)
+                kept[entry.key()] = withoutKeys(entry.value(), keys);
+        }
+        return kept;
+    }
+    if (value.is_array()) {
+        bf::Json kept = bf::Json::array();
+        for (const bf::Json& element : value)
+            kept.push_back(withoutKeys(element, keys));
+        return kept;
+    }
+    return value;
+}
+
+std::string jsonText(const bf::Json& value)
+{
+    return value.dump(-1, ' ', false, bf::Json::error_handler_t::replace);
+}
+
+QString queryText(const bf::Json& value)
+{
+    return QString::fromStdString(value.is_string() ? value.get<std::string>() : jsonText(value));
+}
+
+QUrl withQuery(QUrl address, const bf::Json& params)
+{
+    QByteArray query = address.query(QUrl::FullyEncoded).toLatin1();
+    for (auto entry = params.begin(); entry != params.end(); ++entry) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(QString::fromStdString(entry.key())) + '='
+                 + QUrl::toPercentEncoding(queryText(entry.value()));
+    }
+    address.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return address;
+}
+
+QNetworkReply* send(const Exchange& exchange)
+{
+    QNetworkRequest request = network::request(exchange.address);
+    request.setRawHeader("Content-Type", "application/json; charset=UTF-8");
+    if (Global::user && Global::user->token)
+        request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(*Global::user->token));
+
+    QNetworkAccessManager& manager = network::manager();
+    switch (exchange.method) {
+    case GetDataAPIMethod::get:
+        if (exchange.params)
+            request.setUrl(withQuery(exchange.address, *exchange.params));
+        return manager.get(request);
+    case GetDataAPIMethod::post:
+    case GetDataAPIMethod::put: {
+        const QByteArray body = QByteArray::fromStdString(exchange.params ? exchange.params->dump() : "null");
+        return exchange.method == GetDataAPIMethod::post ? manager.post(request, body)
+                                                         : manager.put(request, body);
+    }
+    case GetDataAPIMethod::delete_:
+        return manager.deleteResource(request);
+    }
+    return nullptr;
+}
+
+void lowerOverlayLater()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        bf::logLine("OffLoading");
+        if (Global::loadingController)
+            Global::loadingController->offLoading();
+    });
+}
+
+// Step 13: one message, shown once and handed to the caller.
+void failWith(const ExchangePtr& exchange, const QString& message)
+{
+    Global::showMessage(message, Global::redAccent);
+    exchange->fail(message);
+    lowerOverlayLater();
+}
+
+void failDescribed(const ExchangePtr& exchange, const std::string& description)
+{
+    bf::logLine(description);
+    QString message = QString::fromStdString(description);
+    message.remove(QStringLiteral("Exception: "));
+    failWith(exchange, message);
+}
+
+// Forgets the player whose token the backend refused and lets the start route decide anew.
+// Once per call: the second of the two refusal signs would change nothing.
+void signOut(const ExchangePtr& exchange)
+{
+    if (exchange->signedOut)
+        return;
+    exchange->signedOut = true;
+    // As logout does: no later request may carry the refused token.
+    Global::user.reset();
+    Global::myPet.reset();
+    LocalStorage::setUser(std::nullopt).then(QCoreApplication::instance(), [](std::optional<bool>) {
+        Global::replaceAll(u"/");
+    });
+}
+
+bool refusalSignsOut(const Exchange& exchange)
+{
+    return exchange.address.path() != QLatin1String(kLoginPath);
+}
+
+// Steps 7 to 12, once the answer has arrived and the wait after it is over.
+void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body, const QByteArray& contentType)
+{
+    try {
+        bf::logLine(exchange->address.toString(QUrl::FullyEncoded).toStdString());
+        bf::logLine(exchange->params ? jsonText(withoutKeys(*exchange->params, {"password", "rePassword"}))
+                                     : std::string("null"));
+
+        if (status == 401 && refusalSignsOut(*exchange))
+            signOut(exchange);
+
+        const ResponseCharset charset = charsetOf(contentType);
+        const std::optional<QString> text = decodeResponseText(body, charset);
+        if (!text) {
+            throw RunnerFailure{charset == ResponseCharset::Utf8
+                                    ? "The answer is not valid UTF-8 text."
+                                    : "The answer is not valid ASCII text."};
+        }
+
+        const bf::Json parsed = bf::Json::parse(text->toStdString());
+        const bf::APIResult envelope = bf::APIResult::fromJson(parsed);
+        bf::logLine(envelope.value ? jsonText(withoutKeys(*envelope.value, {"token"})) : std::string("null"));
+
+        if (!envelope.isSuccess) {
+            if (envelope.unAuthorizedRequest && refusalSignsOut(*exchange))
+                signOut(exchange);
+            if (envelope.error)
+                throw RunnerFailure{envelope.error->description};
+            throw RunnerFailure{text->toStdString()};
+        }
+        exchange->deliver(envelope.value);
+    } catch (const RunnerFailure& failure) {
+        failDescribed(exchange, failure.description());
+        return;
+    } catch (const std::exception& failure) {
+        // A decoder's or the parser's own description (bf::DecodeError, nlohmann's errors, ...).
+        failDescribed(exchange, failure.what());
+        return;
+    } catch (...) {
+        failDescribed(exchange, RunnerFailure{}.description());
+        return;
+    }
+    lowerOverlayLater();
+}
+
+// QNetworkReply reports HTTP error statuses as errors too; those are answers, not transport failures.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (exchange->timedOut) {
+        failDescribed(exchange, RunnerFailure{kNoResponseMessage}.description());
+        return;
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
+        // The HTTP client's own message; nothing of ours to log beside it.
+        failWith(exchange, reply->errorString());
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    QTimer::singleShot(request_limits::kAfterResponseWait, QCoreApplication::instance(),
+                       [exchange, code = status.toInt(), body, contentType] {
+                           readAnswer(exchange, code, body, contentType);
+                       });
+}
+
+void start(const ExchangePtr& exchange)
+{
+    bf::logLine("ShowLoading");
+    if (Global::loadingController)
+        Global::loadingController->showLoading();
+
+    QNetworkReply* reply = nullptr;
+    try {
+        reply = send(*exchange);
+    } catch (const std::exception& failure) {
+        // Parameters that cannot be written as JSON text (text that is not UTF-8).
+        failDescribed(exchange, failure.what());
+        return;
+    }
+
+    auto* noAnswer = new QTimer(reply);
+    noAnswer->setSingleShot(true);
+    QObject::connect(noAnswer, &QTimer::timeout, reply, [exchange, reply] {
+        exchange->timedOut = true;
+        reply->abort();
+    });
+    noAnswer->start(request_limits::noAnswerLimit());
+    QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(),
+                     [exchange, reply] { answerArrived(exchange, reply); });
+}
+
+} // namespace
+
+void run(const QUrl& address, GetDataAPIMethod method, std::optional<bf::Json> params,
+         Deliver deliver, Fail fail)
+{
+    auto exchange = std::make_shared<Exchange>(Exchange{
+        .address = address,
+        .method = method,
+        .params = std::move(params),
+        .deliver = std::move(deliver),
+        .fail = std::move(fail),
+    });
+    QTimer::singleShot(0, QCoreApplication::instance(), [exchange] { start(exchange); });
+}
+
+} // namespace get_data_api_detail
