@@ -21,9 +21,9 @@ KINDS = ["panda", "rabbitpika", "rhino", "saola"]
 
 # body scale (px per emoji unit) and head scale for the 12 steps
 BODY = [4.4, 4.8, 5.2, 5.6, 6.5, 6.9, 7.3, 7.7, 8.6, 9.0, 9.4, 9.8]
-HEAD = [7.0, 7.35, 7.7, 8.05, 8.3, 8.6, 8.9, 9.2, 9.4, 9.7, 10.0, 10.3]
+HEAD = [7.0, 7.4, 7.8, 8.2, 8.4, 8.8, 9.2, 9.6, 9.6, 10.0, 10.4, 10.8]
 # head tilt in hundredths of pi (clockwise), per step
-TILT = [0, 4, 0, -4, 0, -4, 4, 0, 4, 0, -4, 0]
+TILT = [0, 3, 0, -3, 0, -3, 3, 0, 3, 0, -3, 0]
 
 BODY_TOP = 14.6        # the teddy's head is cut away above this line
 NECK = (16.0, 15.4)    # teddy neck, body units
