@@ -1,0 +1,201 @@
+#include "server_harness.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <csignal>
+
+namespace bf::test {
+
+std::string Reply::description() const
+{
+    return envelope.error && envelope.error->description ? *envelope.error->description : "";
+}
+
+ContentFixture::ContentFixture()
+{
+    const QString source = QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data");
+    QDir root(m_dir.path());
+    for (const char* folder : {"catalogue", "pages", "Images/panda", "videos"})
+        root.mkpath(QString::fromLatin1(folder));
+    QFile::copy(source + QStringLiteral("/catalogue/animals.json"),
+                m_dir.filePath(QStringLiteral("catalogue/animals.json")));
+    QFile::copy(source + QStringLiteral("/pages/campaign.html"),
+                m_dir.filePath(QStringLiteral("pages/campaign.html")));
+    QFile::copy(source + QStringLiteral("/pages/watch.html"),
+                m_dir.filePath(QStringLiteral("pages/watch.html")));
+    writeFile(QStringLiteral("Images/panda/adult_3.png"), QByteArray("\x89PNG panda adult 3"));
+    writeFile(QStringLiteral("videos/pandaBamboo.jpg"), QByteArray("\xff\xd8 thumbnail"));
+    writeFile(QStringLiteral("videos/pandaBamboo.webm"), QByteArray("\x1a\x45\xdf\xa3 clip"));
+    writeFile(QStringLiteral("videos/titles.json"),
+              QByteArray(R"({"pandaBamboo": "Panda's Bamboo Feast"})"));
+    // Beside the served folders: must never be reachable.
+    writeFile(QStringLiteral("secret.png"), QByteArray("secret"));
+    QFile::link(m_dir.filePath(QStringLiteral("secret.png")),
+                m_dir.filePath(QStringLiteral("Images/panda/leak.png")));
+}
+
+void ContentFixture::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    QFile file(m_dir.filePath(relative));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+ServerProcess::ServerProcess(QString contentFolder) : m_content(std::move(contentFolder))
+{
+    QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"),
+                      {m_data.path()});
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        killHard();
+}
+
+bool ServerProcess::start()
+{
+    m_output.clear();
+    m_process.setProgram(QStringLiteral(BRACKENFOLD_SERVER_BINARY));
+    m_process.setArguments({QStringLiteral("--data"), m_data.path(), QStringLiteral("--content"),
+                            m_content, QStringLiteral("--port"), QStringLiteral("0")});
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)/"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(100);
+        m_output += QString::fromUtf8(m_process.readAll());
+        const auto match = listening.match(m_output);
+        if (match.hasMatch()) {
+            m_port = match.captured(1).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+int ServerProcess::stop()
+{
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(10000))
+        return -1;
+    m_output += QString::fromUtf8(m_process.readAll());
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+void ServerProcess::killHard()
+{
+    m_process.kill();
+    m_process.waitForFinished(10000);
+}
+
+std::optional<QString> ServerProcess::runCommand(const QStringList& command, const QByteArray& input)
+{
+    QProcess process;
+    process.start(QStringLiteral(BRACKENFOLD_SERVER_BINARY),
+                  QStringList{QStringLiteral("--data"), m_data.path(), QStringLiteral("--content"),
+                              m_content}
+                      + command);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+std::unique_ptr<httplib::SSLClient> ServerProcess::client() const
+{
+    auto client = std::make_unique<httplib::SSLClient>("localhost", m_port);
+    client->set_ca_cert_path(QDir(m_data.path()).filePath(QStringLiteral("tls/ca.crt")).toStdString().c_str());
+    client->enable_server_certificate_verification(true);
+    client->set_connection_timeout(10);
+    client->set_read_timeout(20);
+    return client;
+}
+
+namespace {
+
+Reply replyOf(const httplib::Result& result)
+{
+    Reply reply;
+    if (!result)
+        return reply; // status 0: no answer at all
+    reply.status = result->status;
+    reply.body = result->body;
+    reply.headers = result->headers;
+    reply.json = Json::parse(reply.body, nullptr, false);
+    if (reply.json.is_object()) {
+        try {
+            reply.envelope = APIResult::fromJson(reply.json);
+        } catch (const DecodeError&) {
+        }
+    }
+    return reply;
+}
+
+} // namespace
+
+Reply ServerProcess::call(const std::string& method, const std::string& path,
+                          const std::optional<Json>& body, const std::string& token,
+                          const httplib::Headers& extra)
+{
+    auto client = this->client();
+    httplib::Headers headers = extra;
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    const std::string text = body ? body->dump() : std::string();
+    const char* type = "application/json; charset=UTF-8";
+    if (method == "GET")
+        return replyOf(client->Get(path.c_str(), headers));
+    if (method == "POST")
+        return replyOf(client->Post(path.c_str(), headers, text, type));
+    if (method == "PUT")
+        return replyOf(client->Put(path.c_str(), headers, text, type));
+    if (method == "DELETE")
+        return replyOf(client->Delete(path.c_str(), headers));
+    return {};
+}
+
+Reply ServerProcess::rawPost(const std::string& path, const std::string& body,
+                             const std::string& token)
+{
+    httplib::Headers headers;
+    if (!token.empty())
+        headers.emplace("Authorization", "Bearer " + token);
+    return replyOf(client()->Post(path.c_str(), headers, body, "application/json"));
+}
+
+std::string ServerProcess::signUp(const std::string& userName, const std::string& password)
+{
+    const Json form = {{"username", userName},
+                       {"password", password},
+                       {"fullName", "Player " + userName},
+                       {"rePassword", password}};
+    if (call("POST", "/users/register", form).status != 200)
+        return {};
+    const Reply login =
+        call("POST", "/users/login", Json{{"username", userName}, {"password", password}});
+    if (!login.envelope.value || !login.envelope.value->is_object())
+        return {};
+    return login.envelope.value->value("token", std::string());
+}
+
+bool executeSql(const QString& dataFolder, const char* sql)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = QDir(dataFolder).filePath(QStringLiteral("brackenfold.sqlite3")).toLocal8Bit();
+    bool ok = sqlite3_open(file.constData(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace bf::test

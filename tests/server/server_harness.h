@@ -1,0 +1,85 @@
+// Runs brackenfold-server as a separate process in a temporary folder, with its own local CA,
+// and talks to it through the real TLS stack, verifying the certificate against that CA.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "json.h"
+#include "objects/http/api_result.h"
+
+// QCOMPARE for JSON values, which QtTest cannot print.
+#define QCOMPARE_JSON(actual, expected)                                                            \
+    QVERIFY2(bf::Json(actual) == bf::Json(expected),                                                \
+             (bf::Json(actual).dump() + " != " + bf::Json(expected).dump()).c_str())
+
+namespace bf::test {
+
+struct Reply {
+    int status = 0;
+    std::string body;
+    httplib::Headers headers;
+    Json json;          // the parsed body, or discarded when it is not JSON
+    APIResult envelope; // meaningful when json is an object
+
+    std::string description() const;
+};
+
+// A content folder like server/data, small enough to reason about in tests.
+class ContentFixture {
+public:
+    ContentFixture();
+    QString path() const { return m_dir.path(); }
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+class ServerProcess {
+public:
+    // A fresh data folder with a certificate made by scripts/make-local-cert.
+    explicit ServerProcess(QString contentFolder);
+    ~ServerProcess();
+
+    // Starts the server and waits until it listens; false (with output()) on failure.
+    bool start();
+    // SIGTERM, then waits; the exit code, or -1 when it did not stop in time.
+    int stop();
+    void killHard();
+    QString output() const { return m_output; }
+    QString dataFolder() const { return m_data.path(); }
+    int port() const { return m_port; }
+
+    // An operator command against the same data folder; its standard output.
+    std::optional<QString> runCommand(const QStringList& command, const QByteArray& input = {});
+
+    Reply call(const std::string& method, const std::string& path,
+               const std::optional<Json>& body = std::nullopt, const std::string& token = {},
+               const httplib::Headers& extra = {});
+    Reply rawPost(const std::string& path, const std::string& body, const std::string& token = {});
+
+    // Registers and signs in; the token (empty on failure).
+    std::string signUp(const std::string& userName, const std::string& password = "pass1234");
+
+private:
+    std::unique_ptr<httplib::SSLClient> client() const;
+
+    QTemporaryDir m_data;
+    QString m_content;
+    QProcess m_process;
+    QString m_output;
+    int m_port = 0;
+};
+
+// Runs SQL against the server's database, for states a test cannot reach through the API.
+bool executeSql(const QString& dataFolder, const char* sql);
+
+} // namespace bf::test

@@ -1,0 +1,235 @@
+// Accounts over HTTPS: registration rules, login, the login throttle, tokens, coins, deletion.
+#include <QRegularExpression>
+#include <QTest>
+
+#include "server_harness.h"
+
+using bf::Json;
+using bf::test::ContentFixture;
+using bf::test::ServerProcess;
+
+class TestServerAccounts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = std::make_unique<ServerProcess>(m_content.path());
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+    }
+    void cleanupTestCase() { QCOMPARE(m_server->stop(), 0); }
+
+    void loginAnswersTheUserWithAToken()
+    {
+        QVERIFY(!m_server->signUp("Mai.Linh").empty());
+        const auto reply = m_server->call("POST", "/users/login",
+                                          Json{{"username", "mai.linh"}, {"password", "pass1234"}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.headers.find("Content-Type")->second, std::string("application/json; charset=utf-8"));
+        const Json& user = *reply.envelope.value;
+        static const QRegularExpression uuid4(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+        QVERIFY(uuid4.match(QString::fromStdString(user["id"].get<std::string>())).hasMatch());
+        QCOMPARE_JSON(user["fullName"], "Player Mai.Linh");
+        QCOMPARE(user["token"].get<std::string>().size(), std::size_t(43)); // 256 bits, base64url
+        QCOMPARE_JSON(user["coin"], 0);
+        // Only a digest of the token is kept.
+        QVERIFY(m_server->output().indexOf(QString::fromStdString(user["token"].get<std::string>())) < 0);
+    }
+
+    void registrationIsChecked_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("rePassword");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString required = QStringLiteral("Please input all required fields");
+        const QString userRule = QStringLiteral("The user name must be 3 to 32 characters long");
+        QTest::newRow("blank") << "" << "" << "" << "" << 400 << required;
+        QTest::newRow("no repeat") << "abc" << "A" << "abcd" << "" << 400 << required;
+        QTest::newRow("mismatch") << "abc" << "A" << "abcd" << "abcd " << 400
+                                  << "Password and confirm password do not match";
+        QTest::newRow("short name") << "ab" << "A" << "abcd" << "abcd" << 400 << userRule;
+        QTest::newRow("blank in name") << "a b c" << "A" << "abcd" << "abcd" << 400 << userRule;
+        QTest::newRow("long name") << QString(33, QLatin1Char('a')) << "A" << "abcd" << "abcd" << 400
+                                   << userRule;
+        QTest::newRow("long display name") << "abc" << QString(65, QLatin1Char('x')) << "abcd"
+                                           << "abcd" << 400
+                                           << "The display name must be 1 to 64 characters long";
+        QTest::newRow("short password") << "abc" << "A" << "abc" << "abc" << 400
+                                        << "The password must be 4 to 128 characters long";
+        QTest::newRow("long password") << "abc" << "A" << QString(129, QLatin1Char('p'))
+                                       << QString(129, QLatin1Char('p')) << 400
+                                       << "The password must be 4 to 128 characters long";
+        QTest::newRow("taken in other case") << "MAI.LINH" << "A" << "abcd" << "abcd" << 409
+                                             << "This user name is already taken";
+    }
+
+    void registrationIsChecked()
+    {
+        QFETCH(QString, userName);
+        QFETCH(QString, fullName);
+        QFETCH(QString, password);
+        QFETCH(QString, rePassword);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        m_server->signUp("mai.linh"); // exists, whichever row runs first
+        const Json form = {{"username", userName.toStdString()},
+                           {"password", password.toStdString()},
+                           {"fullName", fullName.toStdString()},
+                           {"rePassword", rePassword.toStdString()}};
+        const auto reply = m_server->call("POST", "/users/register", form);
+        QCOMPARE(reply.status, status);
+        QVERIFY(!reply.envelope.isSuccess);
+        QVERIFY2(QString::fromStdString(reply.description()).startsWith(message),
+                 reply.description().c_str());
+    }
+
+    void refusedLoginsLookAlike()
+    {
+        m_server->signUp("lan");
+        const auto wrongPassword = m_server->call(
+            "POST", "/users/login", Json{{"username", "lan"}, {"password", "nope"}});
+        const auto unknownUser = m_server->call(
+            "POST", "/users/login", Json{{"username", "nobody"}, {"password", "nope"}});
+        QVERIFY(!wrongPassword.envelope.isSuccess);
+        QCOMPARE(wrongPassword.status, unknownUser.status);
+        QCOMPARE(wrongPassword.description(), unknownUser.description());
+        QVERIFY(!wrongPassword.envelope.unAuthorizedRequest);
+    }
+
+    void failedLoginsAreThrottledPerAccount()
+    {
+        const std::string token = m_server->signUp("tuan", "right-one");
+        QVERIFY(!token.empty());
+        const auto attempt = [&](const char* password) {
+            return m_server->call("POST", "/users/login",
+                                  Json{{"username", "tuan"}, {"password", password}});
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(attempt("wrong").status, 401);
+        QCOMPARE(attempt("right-one").status, 200); // a success starts the count again
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(attempt("wrong").status, 401);
+        const auto locked = attempt("right-one");
+        QCOMPARE(locked.status, 429);
+        QVERIFY(!locked.envelope.isSuccess);
+        QVERIFY(locked.description().find("wait 30 seconds") != std::string::npos);
+        // Other accounts and the tokens already given out are not affected.
+        QCOMPARE(attempt("wrong").status, 429);
+        QCOMPARE(m_server->call("POST", "/users/login",
+                                Json{{"username", "lan"}, {"password", "pass1234"}})
+                     .status,
+                 200);
+        QCOMPARE(m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token).status, 200);
+    }
+
+    void everyOtherOperationNeedsAValidToken_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("add-coin") << "POST" << "/users/add-coin";
+        QTest::newRow("diff-coin") << "POST" << "/users/diff-coin";
+        QTest::newRow("delete") << "DELETE" << "/users/delete";
+        QTest::newRow("pets") << "GET" << "/pets?animal_id=panda";
+        QTest::newRow("pets/add") << "POST" << "/pets/add";
+        QTest::newRow("update-age-stage") << "POST" << "/pets/update-age-stage";
+        QTest::newRow("add-accessory") << "POST" << "/pets/add-accessory";
+        QTest::newRow("accessory-bind") << "POST" << "/pets/accessory-bind";
+        QTest::newRow("accessory-unbind") << "POST" << "/pets/accessory-unbind";
+        QTest::newRow("animals/accessory") << "POST" << "/animals/accessory";
+    }
+
+    void everyOtherOperationNeedsAValidToken()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        const std::string token = m_server->signUp("expiring");
+        QVERIFY(bf::test::executeSql(m_server->dataFolder(),
+                                     "UPDATE tokens SET expires_at = 0 WHERE user_id = "
+                                     "(SELECT id FROM users WHERE username = 'expiring')"));
+        for (const std::string& presented : {std::string(), std::string("not-a-token"), token}) {
+            const auto reply = m_server->call(method.toStdString(), path.toStdString(),
+                                              Json::object(), presented);
+            QCOMPARE(reply.status, 401);
+            QVERIFY(!reply.envelope.isSuccess);
+            QVERIFY(reply.envelope.unAuthorizedRequest);
+            QVERIFY(!reply.description().empty());
+        }
+    }
+
+    void addCoinAddsFiveWhateverIsSent()
+    {
+        const std::string token = m_server->signUp("coins");
+        auto reply = m_server->call("POST", "/users/add-coin", Json{{"coin", 1000}}, token);
+        QCOMPARE_JSON((*reply.envelope.value)["coin"], 5);
+        reply = m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token);
+        QCOMPARE_JSON((*reply.envelope.value)["coin"], 10);
+    }
+
+    void diffCoinOnlyLowersTheBalance()
+    {
+        const std::string token = m_server->signUp("spender");
+        m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token);
+        m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token); // balance 10
+        const struct {
+            Json coin;
+            int status;
+            std::int64_t balanceAfter;
+        } cases[] = {{11, 400, 10}, {-1, 400, 10}, {"3", 400, 10}, {nullptr, 400, 10},
+                     {10, 200, 10}, {7.9, 200, 7},  {0, 200, 0}};
+        for (const auto& c : cases) {
+            const auto reply = m_server->call("POST", "/users/diff-coin", Json{{"coin", c.coin}}, token);
+            QCOMPARE(reply.status, c.status);
+            QCOMPARE(reply.envelope.isSuccess, c.status == 200);
+            const auto login = m_server->call(
+                "POST", "/users/login", Json{{"username", "spender"}, {"password", "pass1234"}});
+            QCOMPARE_JSON((*login.envelope.value)["coin"], c.balanceAfter);
+        }
+    }
+
+    void deleteRemovesTheAccountWithItsPetsAndTokens()
+    {
+        const std::string token = m_server->signUp("leaving");
+        QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "saola"}, {"name", "Sao"}}, token)
+                     .status,
+                 200);
+        const auto reply = m_server->call("DELETE", "/users/delete", std::nullopt, token);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.envelope.isSuccess);
+        QCOMPARE(m_server->call("GET", "/pets?animal_id=saola", std::nullopt, token).status, 401);
+        QCOMPARE(m_server->call("POST", "/users/login",
+                                Json{{"username", "leaving"}, {"password", "pass1234"}})
+                     .status,
+                 401);
+        // The name is free again, and the new account starts without the old pet.
+        const std::string again = m_server->signUp("leaving");
+        QVERIFY(!again.empty());
+        QVERIFY(!m_server->call("GET", "/pets?animal_id=saola", std::nullopt, again).envelope.value);
+    }
+
+    void operatorCommandsManageAccounts()
+    {
+        const auto id = m_server->runCommand({QStringLiteral("create-user"), QStringLiteral("teacher"),
+                                              QStringLiteral("Cô Hoa")},
+                                             "chalk-and-board\n");
+        QVERIFY(id);
+        QCOMPARE(m_server->runCommand({QStringLiteral("user-id"), QStringLiteral("TEACHER")}), id);
+        const auto login = m_server->call(
+            "POST", "/users/login", Json{{"username", "teacher"}, {"password", "chalk-and-board"}});
+        QCOMPARE_JSON((*login.envelope.value)["fullName"], "Cô Hoa");
+        QVERIFY(!m_server->runCommand({QStringLiteral("grant-admin"), QStringLiteral("nobody")}));
+        QVERIFY(!m_server->runCommand({QStringLiteral("create-user"), QStringLiteral("x"),
+                                       QStringLiteral("X")},
+                                      "pw\n"));
+    }
+
+private:
+    ContentFixture m_content;
+    std::unique_ptr<ServerProcess> m_server;
+};
+
+QTEST_GUILESS_MAIN(TestServerAccounts)
+#include "tst_server_accounts.moc"
