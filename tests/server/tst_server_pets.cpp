@@ -1,0 +1,155 @@
+// Pets over HTTPS: one per account and kind, growth, and the accessories it owns and wears.
+#include <QTest>
+
+#include "objects/pets/my_pets.h"
+#include "server_harness.h"
+
+using bf::Json;
+using bf::test::ContentFixture;
+using bf::test::ServerProcess;
+
+namespace {
+
+std::vector<std::string> accessoryIds(const Json& list)
+{
+    std::vector<std::string> ids;
+    for (const Json& item : list)
+        ids.push_back(item.at("accessory_id").get<std::string>());
+    return ids;
+}
+
+} // namespace
+
+class TestServerPets : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = std::make_unique<ServerProcess>(m_content.path());
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        m_token = m_server->signUp("petowner");
+        m_other = m_server->signUp("neighbour");
+        QVERIFY(!m_token.empty() && !m_other.empty());
+    }
+    void cleanupTestCase() { QCOMPARE(m_server->stop(), 0); }
+
+    void aNewPetStartsAsANewborn()
+    {
+        auto reply = m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_token);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.envelope.isSuccess);
+        QVERIFY(!reply.envelope.value); // no pet yet: null value
+
+        reply = m_server->call("POST", "/pets/add", Json{{"animalId", "panda"}, {"name", "Bông"}}, m_token);
+        QCOMPARE(reply.status, 200);
+        reply = m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_token);
+        const bf::MyPets pet = bf::MyPets::fromJson(*reply.envelope.value);
+        QCOMPARE(pet.animalId, std::optional<std::string>("panda"));
+        QCOMPARE(pet.name, std::optional<std::string>("Bông"));
+        QCOMPARE(pet.age, std::optional<std::int64_t>(0));
+        QCOMPARE(pet.stage, std::optional<std::string>("Newborn"));
+        QVERIFY(pet.userId && pet.id && pet.creationTime && pet.concurrencyStamp);
+        QCOMPARE_JSON((*reply.envelope.value)["accessories"], Json::array());
+        QCOMPARE_JSON((*reply.envelope.value)["accessoriesBind"], Json::array());
+        // Pets belong to their account only.
+        QVERIFY(!m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_other).envelope.value);
+    }
+
+    void addingAPetIsChecked_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("second of a kind") << R"({"animalId":"panda","name":"Again"})" << 409;
+        QTest::newRow("unknown kind") << R"({"animalId":"dragon","name":"Rồng"})" << 400;
+        QTest::newRow("empty name") << R"({"animalId":"rhino","name":""})" << 400;
+        QTest::newRow("41 characters") << QStringLiteral(R"({"animalId":"rhino","name":"%1"})")
+                                              .arg(QString(41, QChar(0x1EA1)))
+                                       << 400;
+        QTest::newRow("name not text") << R"({"animalId":"rhino","name":7})" << 400;
+        QTest::newRow("no kind") << R"({"name":"Nobody"})" << 400;
+    }
+
+    void addingAPetIsChecked()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, status);
+        const auto reply = m_server->rawPost("/pets/add", body.toStdString(), m_token);
+        QCOMPARE(reply.status, status);
+        QVERIFY(!reply.envelope.isSuccess);
+        QVERIFY(!reply.description().empty());
+        QVERIFY(!m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token).envelope.value);
+    }
+
+    void ageAndStageAreStoredInCanonicalSpelling()
+    {
+        const Json update = {{"age", 4}, {"stage", "tEENAGER"}, {"animal_id", "panda"}};
+        QCOMPARE(m_server->call("POST", "/pets/update-age-stage", update, m_token).status, 200);
+        const auto pet = m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_token);
+        QCOMPARE_JSON((*pet.envelope.value)["age"], 4);
+        QCOMPARE_JSON((*pet.envelope.value)["stage"], "Teenager");
+
+        const Json refused[] = {
+            {{"age", -1}, {"stage", "Adult"}, {"animal_id", "panda"}},
+            {{"age", 1}, {"stage", "Elder"}, {"animal_id", "panda"}},
+            {{"age", "1"}, {"stage", "Adult"}, {"animal_id", "panda"}},
+            {{"age", 1}, {"stage", "Adult"}, {"animal_id", "saola"}}, // no such pet
+        };
+        for (const Json& body : refused) {
+            const auto reply = m_server->call("POST", "/pets/update-age-stage", body, m_token);
+            QVERIFY2(!reply.envelope.isSuccess, body.dump().c_str());
+            QVERIFY(reply.status == 400 || reply.status == 404);
+        }
+        const auto after = m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_token);
+        QCOMPARE_JSON((*after.envelope.value)["age"], 4);
+        QCOMPARE_JSON((*after.envelope.value)["stage"], "Teenager");
+    }
+
+    void accessoriesAreBoughtThenWornAndTakenOff()
+    {
+        const auto send = [&](const char* path, const char* accessory) {
+            return m_server->call("POST", path,
+                                  Json{{"accessory_id", accessory}, {"animal_id", "panda"}}, m_token);
+        };
+        QCOMPARE(accessoryIds(*send("/pets/add-accessory", "neck_2.png").envelope.value),
+                 (std::vector<std::string>{"neck_2.png"}));
+        QCOMPARE(accessoryIds(*send("/pets/add-accessory", "glass_1.png").envelope.value),
+                 (std::vector<std::string>{"neck_2.png", "glass_1.png"}));
+        QCOMPARE(send("/pets/add-accessory", "glass_1.png").status, 409);   // owned already
+        QCOMPARE(send("/pets/add-accessory", "crown.png").status, 400);     // not sold
+        QCOMPARE(send("/pets/add-accessory", "../glass_1.png").status, 400);
+        QCOMPARE(send("/pets/accessory-bind", "hairclip_7.png").status, 409); // not owned
+
+        QCOMPARE(accessoryIds(*send("/pets/accessory-bind", "glass_1.png").envelope.value),
+                 (std::vector<std::string>{"glass_1.png"}));
+        QCOMPARE(accessoryIds(*send("/pets/accessory-bind", "neck_2.png").envelope.value),
+                 (std::vector<std::string>{"glass_1.png", "neck_2.png"}));
+        // Binding again changes nothing.
+        QCOMPARE(accessoryIds(*send("/pets/accessory-bind", "glass_1.png").envelope.value),
+                 (std::vector<std::string>{"glass_1.png", "neck_2.png"}));
+        QCOMPARE(accessoryIds(*send("/pets/accessory-unbind", "glass_1.png").envelope.value),
+                 (std::vector<std::string>{"neck_2.png"}));
+        QCOMPARE(send("/pets/accessory-unbind", "glass_1.png").status, 200); // still owned
+
+        const auto pet = m_server->call("GET", "/pets?animal_id=panda", std::nullopt, m_token);
+        QCOMPARE(accessoryIds((*pet.envelope.value)["accessories"]),
+                 (std::vector<std::string>{"neck_2.png", "glass_1.png"}));
+        QCOMPARE(accessoryIds((*pet.envelope.value)["accessoriesBind"]),
+                 (std::vector<std::string>{"neck_2.png"}));
+
+        // Without a pet of that kind.
+        const auto none = m_server->call(
+            "POST", "/pets/add-accessory", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "saola"}},
+            m_token);
+        QCOMPARE(none.status, 404);
+    }
+
+private:
+    ContentFixture m_content;
+    std::unique_ptr<ServerProcess> m_server;
+    std::string m_token;
+    std::string m_other;
+};
+
+QTEST_GUILESS_MAIN(TestServerPets)
+#include "tst_server_pets.moc"
