@@ -1,0 +1,11 @@
+#include <QApplication>
+
+#include "startup.h"
+
+int main(int argc, char* argv[])
+{
+    prepareProcess();
+    QApplication application(argc, argv);
+    startGame();
+    return application.exec();
+}

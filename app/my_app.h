@@ -1,0 +1,52 @@
+// The application root: the one window. Two layers: the page stack (under a tap that clears the
+// keyboard focus) and the loading layer, up while the loading counter is positive. It reports
+// the window's lifecycle to the background music and turns back requests into guarded pops.
+#pragma once
+
+#include <QPalette>
+#include <QWidget>
+
+#include "platform/app_lifecycle.h"
+#include "platform/observable.h"
+
+class LoadingDialog;
+class PageStack;
+
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kDefaultSize{1000, 625};
+
+    // Builds the root and enters the start route "/".
+    explicit MyApp(QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    PageStack* pages() const { return m_pages; }
+    LoadingDialog* loadingLayer() const { return m_loading; }
+    AppLifecycle lifecycle() const { return m_lifecycle; }
+
+    // The classic look with a colour scheme from the seed colour deep purple (#673AB7).
+    static QPalette themePalette();
+    // "/" shows an empty frame until the start decision registers its own page.
+    static void registerFallbackRoutes();
+
+Q_SIGNALS:
+    void lifecycleChanged(AppLifecycle state);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void report(AppLifecycle state);
+    bool belongsHere(QObject* object) const;
+    bool isBackRequest(QEvent* event) const;
+
+    PageStack* m_pages;
+    LoadingDialog* m_loading;
+    Subscription m_loadingCounter;
+    AppLifecycle m_lifecycle = AppLifecycle::Hidden;
+};

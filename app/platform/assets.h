@@ -1,0 +1,20 @@
+// The only way the game opens one of its own assets: screens name assets by the paths they spell
+// ("assets/images/image87.png", "audio/bg_music.mp3"); the files are compiled in under ":/assets/".
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+namespace assets {
+
+// ":/assets/images/image87.png" for "assets/images/image87.png"; ":/assets/audio/bg_music.mp3"
+// for "audio/bg_music.mp3" (paths outside "assets/" live in the assets folder).
+QString resourcePath(QStringView assetPath);
+
+// The same resource as a "qrc:" address, for players that take addresses.
+QUrl resourceUrl(QStringView assetPath);
+
+bool exists(QStringView assetPath);
+
+} // namespace assets

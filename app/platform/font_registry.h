@@ -1,0 +1,21 @@
+// The font families the screens spell ("MoreSugar", "LobsterTwo", ...) come from bundled files:
+// assets/fonts/families.json maps each spelled family to {"file", "family"}. After registration a
+// QFont of the spelled family draws with the bundled font.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class FontRegistry {
+public:
+    // Loads every listed font file once; a file that cannot be loaded is one console line.
+    // Returns the spelled families that resolve to a bundled font.
+    static QStringList registerBundledFonts();
+
+    // The bundled family behind a spelled one (the spelled one itself when unknown).
+    static QString actualFamily(const QString& spelledFamily);
+
+    // A font of the spelled family at `pixelSize` canvas units.
+    static QFont font(const QString& spelledFamily, qreal pixelSize, int weight = QFont::Normal);
+};

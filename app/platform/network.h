@@ -1,0 +1,33 @@
+// The game's one QNetworkAccessManager: backend requests and picture fetches share its
+// connections and its on-disk cache. TLS is verified against the system CAs plus the
+// deployment's CA; certificate errors are never ignored.
+#pragma once
+
+#include <QList>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+
+class QNetworkAccessManager;
+
+namespace network {
+
+QNetworkAccessManager& manager();
+
+// The CAs every request trusts: the system's, the deployment's and any added by addTrustedCa.
+QList<QSslCertificate> trustedCas();
+
+// Makes trustedCas() the application's default TLS trust, which QSslCertificate::verify and
+// every TLS connection use.
+void installTrustedCas();
+
+// A request to `url` that trusts exactly trustedCas().
+QNetworkRequest request(const QUrl& url);
+
+// Tests trust a locally made CA through this; the game never calls it.
+void addTrustedCa(const QSslCertificate& certificate);
+
+// A fresh manager in place of the shared one (a test that expects a TLS rejection needs one,
+// since a manager reuses an accepted connection).
+void resetManager();
+
+} // namespace network

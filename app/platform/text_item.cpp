@@ -1,0 +1,236 @@
+#include "platform/text_item.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include "platform/image_blur.h"
+
+namespace {
+
+// Glyph outlines of laid-out lines, each glyph at its place (baseline included).
+QPainterPath glyphPaths(const QList<QGlyphRun>& runs, const std::function<QTransform(QPointF)>& place)
+{
+    QPainterPath path;
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            path.addPath(place(positions[i]).map(font.pathForGlyph(glyphs[i])));
+    }
+    return path;
+}
+
+} // namespace
+
+TextItem::TextItem(const QString& text, const TextStyle& style, QGraphicsItem* parent)
+    : QGraphicsObject(parent), m_text(text), m_style(style)
+{
+    relayout();
+}
+
+TextItem* TextItem::copyWithStyle(const TextStyle& style, QGraphicsItem* parent) const
+{
+    auto* copy = new TextItem(m_text, style, parent);
+    copy->m_wrapWidth = m_wrapWidth;
+    copy->m_alignment = m_alignment;
+    copy->m_maxLines = m_maxLines;
+    copy->m_arc = m_arc;
+    copy->relayout();
+    return copy;
+}
+
+void TextItem::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    relayout();
+}
+
+void TextItem::setStyle(const TextStyle& style)
+{
+    m_style = style;
+    relayout();
+}
+
+void TextItem::setWrapWidth(std::optional<qreal> width)
+{
+    m_wrapWidth = width;
+    relayout();
+}
+
+void TextItem::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    relayout();
+}
+
+void TextItem::setMaxLines(int lines)
+{
+    m_maxLines = qMax(0, lines);
+    relayout();
+}
+
+void TextItem::setArc(qreal radius, qreal centreDegrees)
+{
+    m_arc = Arc{qMax<qreal>(1, radius), centreDegrees};
+    relayout();
+}
+
+void TextItem::relayout()
+{
+    prepareGeometryChange();
+    const QFont font = m_style.font();
+    const QFontMetricsF metrics(font);
+    QString shown = m_text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(m_wrapWidth && !m_arc ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+
+    const std::optional<qreal> lineBox =
+        m_style.lineHeight ? std::optional<qreal>(m_style.size * *m_style.lineHeight) : std::nullopt;
+    qreal laidOutHeight = 0;
+    auto layOut = [&](const QString& text) {
+        layout.setText(text);
+        layout.beginLayout();
+        qreal y = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(m_wrapWidth && !m_arc ? *m_wrapWidth : 1e6);
+            if (lineBox && line.ascent() + line.descent() > 0) {
+                const qreal stretch = *lineBox / (line.ascent() + line.descent());
+                line.setPosition(QPointF(0, y + line.ascent() * (stretch - 1)));
+                y += *lineBox;
+            } else {
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+        }
+        layout.endLayout();
+        laidOutHeight = y;
+    };
+    layOut(shown);
+    if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
+        // Keep the lines that fit and end the last of them with an ellipsis.
+        const QTextLine last = layout.lineAt(m_maxLines - 1);
+        const QString kept = shown.left(last.textStart());
+        const QString lastLine = shown.mid(last.textStart());
+        const qreal room = m_wrapWidth ? *m_wrapWidth : last.naturalTextWidth();
+        layOut(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
+    }
+
+    qreal textWidth = 0;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        textWidth = qMax(textWidth, layout.lineAt(i).naturalTextWidth());
+    const qreal textHeight = layout.lineCount() == 0 ? metrics.height()
+        : lineBox                                     ? laidOutHeight
+                                                      : layout.lineAt(layout.lineCount() - 1).rect().bottom();
+
+    if (m_arc) {
+        const qreal radius = m_arc->radius;
+        const QPointF centre(radius, radius);
+        const qreal ascent = metrics.ascent();
+        m_path = glyphPaths(layout.glyphRuns(), [&](QPointF at) {
+            // Glyph x along the arc; the baseline sits on the circle.
+            const qreal degrees = m_arc->centreDegrees + (at.x() - textWidth / 2) / radius * 180.0 / std::numbers::pi;
+            QTransform place;
+            place.translate(centre.x(), centre.y());
+            place.rotate(degrees);
+            place.translate(0, -radius + (at.y() - ascent));
+            return place;
+        });
+        m_size = QSizeF(2 * radius, 2 * radius);
+    } else {
+        const qreal boxWidth = m_wrapWidth.value_or(textWidth);
+        QList<QGlyphRun> runs;
+        m_path = QPainterPath();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            qreal shift = 0;
+            if (m_alignment & Qt::AlignHCenter)
+                shift = (boxWidth - line.naturalTextWidth()) / 2;
+            else if (m_alignment & Qt::AlignRight)
+                shift = boxWidth - line.naturalTextWidth();
+            m_path.addPath(glyphPaths(line.glyphRuns(), [&](QPointF at) {
+                return QTransform::fromTranslate(at.x() + shift, at.y());
+            }));
+        }
+        m_size = QSizeF(boxWidth, textHeight);
+    }
+    m_path.setFillRule(Qt::WindingFill);
+
+    QRectF bounds = m_path.boundingRect().united(QRectF(QPointF(0, 0), m_size));
+    qreal reach = m_style.outline ? m_style.outline->width : 0;
+    QRectF withShadows = bounds.adjusted(-reach, -reach, reach, reach);
+    for (const TextStyle::Shadow& shadow : m_style.shadows) {
+        const qreal spread = reach + 2 * shadow.blur;
+        withShadows |= bounds.translated(shadow.offset).adjusted(-spread, -spread, spread, spread);
+    }
+    m_bounds = withShadows;
+    m_shadowImages.clear();
+    update();
+}
+
+QRectF TextItem::boundingRect() const
+{
+    return m_bounds;
+}
+
+QImage TextItem::blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScale) const
+{
+    const QRectF area = m_bounds;
+    const QSize pixels((area.size() * deviceScale).toSize().expandedTo(QSize(1, 1)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(deviceScale, deviceScale);
+    painter.translate(-area.topLeft());
+    if (m_style.outline)
+        painter.strokePath(m_path, QPen(shadow.color, m_style.outline->width, Qt::SolidLine, m_style.outline->cap, m_style.outline->join));
+    painter.fillPath(m_path, shadow.color);
+    painter.end();
+    blurImage(image, qRound(shadow.blur * deviceScale));
+    return image;
+}
+
+void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_path.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QTransform device = painter->deviceTransform();
+    const qreal deviceScale = std::hypot(device.m11(), device.m12());
+    if (m_shadowScale != deviceScale || m_shadowImages.size() != m_style.shadows.size()) {
+        m_shadowImages.clear();
+        m_shadowScale = deviceScale;
+        for (const TextStyle::Shadow& shadow : m_style.shadows)
+            m_shadowImages.push_back(shadow.blur > 0 ? blurredShadow(shadow, deviceScale) : QImage());
+    }
+    for (std::size_t i = 0; i < m_style.shadows.size(); ++i) {
+        const TextStyle::Shadow& shadow = m_style.shadows[i];
+        if (shadow.blur <= 0)
+            painter->fillPath(m_path.translated(shadow.offset), shadow.color);
+        else
+            painter->drawImage(m_bounds.translated(shadow.offset), m_shadowImages[i]);
+    }
+    if (m_style.outline) {
+        const TextStyle::Outline& outline = *m_style.outline;
+        painter->strokePath(m_path, QPen(outline.color, outline.width, Qt::SolidLine, outline.cap, outline.join));
+    }
+    if (m_style.fill.isValid())
+        painter->fillPath(m_path, m_style.fill);
+}

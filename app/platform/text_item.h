@@ -1,0 +1,65 @@
+// Text on the canvas in a named family, with shadows, glows and an outline, on one line, wrapped
+// to a width, or along a circular arc. Drawn as outlines, so it stays sharp at any scale.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QGraphicsObject>
+#include <QImage>
+#include <QPainterPath>
+
+#include "platform/text_style.h"
+
+class TextItem : public QGraphicsObject {
+    Q_OBJECT
+public:
+    TextItem(const QString& text, const TextStyle& style, QGraphicsItem* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    void setStyle(const TextStyle& style);
+    const TextStyle& style() const { return m_style; }
+
+    // Wrap into lines of at most `width` (none: one line as long as the text).
+    void setWrapWidth(std::optional<qreal> width);
+    // Horizontal alignment of the lines within the wrap width.
+    void setAlignment(Qt::Alignment alignment);
+    // At most `lines` lines; the last one shown ends with "…" when text is cut (0: no limit).
+    void setMaxLines(int lines);
+    // Lays the text along a circle of `radius`, its middle at `centreDegrees` (0 = top,
+    // clockwise); the item is then the circle's square box.
+    void setArc(qreal radius, qreal centreDegrees = 0);
+
+    // The same text and layout in another style.
+    TextItem* copyWithStyle(const TextStyle& style, QGraphicsItem* parent = nullptr) const;
+
+    // The laid-out text box (outline and shadows may reach outside it).
+    QSizeF size() const { return m_size; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    void relayout();
+    QImage blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScale) const;
+
+    struct Arc {
+        qreal radius;
+        qreal centreDegrees;
+    };
+
+    QString m_text;
+    TextStyle m_style;
+    std::optional<qreal> m_wrapWidth;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    int m_maxLines = 0;
+    std::optional<Arc> m_arc;
+
+    QPainterPath m_path;
+    QSizeF m_size;
+    QRectF m_bounds;
+    // Blurred shadows, rendered for one device scale and kept until the text or scale changes.
+    mutable std::vector<QImage> m_shadowImages;
+    mutable qreal m_shadowScale = 0;
+};

@@ -1,0 +1,45 @@
+#include "startup.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLocale>
+#include <QPixmapCache>
+
+#include "functions/audio_utils.h"
+#include "functions/global.h"
+#include "functions/local_state_startup.h"
+#include "my_app.h"
+#include "platform/font_registry.h"
+#include "platform/keep_awake.h"
+
+void prepareProcess()
+{
+    // The web view's sandbox refuses to run as root; only this process (and its web view helpers)
+    // sees the setting.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web view, made later on demand, shares the GUI's OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
+    QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
+}
+
+void startGame(std::function<void(MyApp&)> shown)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Room for the full-window pictures of a large window, rendered at its pixel size.
+    QPixmapCache::setCacheLimit(48 * 1024);
+    FontRegistry::registerBundledFonts();
+    KeepAwake::enable();
+    Global::init();
+    startLocalState().then(qApp, [shown = std::move(shown)] {
+        auto* root = new MyApp;
+        root->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
+        root->show();
+        AudioUtils::onRootCreated();
+        if (shown)
+            shown(*root);
+    });
+}

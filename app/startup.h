@@ -1,0 +1,15 @@
+// The game's start-up, in its fixed order: fonts, keep-awake, Global::init, the local state
+// (settings, waited for without blocking), then the root window.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class MyApp;
+
+// Needs a QApplication. Calls `shown` with the root once it is on screen. The root lives until
+// the application object is destroyed.
+void startGame(std::function<void(MyApp&)> shown = {});
+
+// Process settings that must precede the QApplication (web view needs; root-only sandbox flag).
+void prepareProcess();
