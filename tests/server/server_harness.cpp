@@ -48,6 +48,8 @@ void ContentFixture::writeFile(const QString& relative, const QByteArray& bytes)
 
 ServerProcess::ServerProcess(QString contentFolder) : m_content(std::move(contentFolder))
 {
+    // A connection the server drops (kill -9) must fail the request, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"),
                       {m_data.path()});
 }
@@ -88,6 +90,13 @@ int ServerProcess::stop()
         return -1;
     m_output += QString::fromUtf8(m_process.readAll());
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QString ServerProcess::output()
+{
+    m_process.waitForReadyRead(200);
+    m_output += QString::fromUtf8(m_process.readAll());
+    return m_output;
 }
 
 void ServerProcess::killHard()

@@ -54,7 +54,8 @@ public:
     // SIGTERM, then waits; the exit code, or -1 when it did not stop in time.
     int stop();
     void killHard();
-    QString output() const { return m_output; }
+    // Everything the server has written so far.
+    QString output();
     QString dataFolder() const { return m_data.path(); }
     int port() const { return m_port; }
 

@@ -1,0 +1,146 @@
+// Bad input of every kind gets a clear failed envelope; data survives restarts and kill -9.
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include "server_harness.h"
+
+using bf::Json;
+using bf::test::ContentFixture;
+using bf::test::ServerProcess;
+
+class TestServerRobustness : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_server = std::make_unique<ServerProcess>(m_content.path());
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        m_token = m_server->signUp("sturdy");
+        QVERIFY(!m_token.empty());
+        QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "rhino"}, {"name", "Tê"}}, m_token)
+                     .status,
+                 200);
+    }
+    void cleanupTestCase() { QCOMPARE(m_server->stop(), 0); }
+
+    void badInputIsRefusedClearly_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not JSON") << "POST" << "/pets/add" << QByteArray("{animalId: rhino") << 400;
+        QTest::newRow("JSON array") << "POST" << "/pets/add" << QByteArray("[1,2]") << 400;
+        QTest::newRow("JSON text") << "POST" << "/users/diff-coin" << QByteArray("\"5\"") << 400;
+        QTest::newRow("empty body") << "POST" << "/users/diff-coin" << QByteArray() << 400;
+        QTest::newRow("invalid UTF-8") << "POST" << "/pets/add"
+                                       << QByteArray("{\"animalId\":\"rhino\",\"name\":\"\xff\xfe\"}") << 400;
+        QTest::newRow("wrong type") << "POST" << "/pets/accessory-bind"
+                                    << QByteArray(R"({"accessory_id":["glass_1.png"],"animal_id":"rhino"})") << 400;
+        QTest::newRow("missing key") << "POST" << "/pets/update-age-stage"
+                                     << QByteArray(R"({"age":1,"animal_id":"rhino"})") << 400;
+        QTest::newRow("huge number") << "POST" << "/pets/update-age-stage"
+                                     << QByteArray(R"({"age":1e300,"stage":"Adult","animal_id":"rhino"})") << 400;
+        QTest::newRow("deep nesting") << "POST" << "/users/diff-coin"
+                                      << QByteArray(20000, '[') << 400;
+        QTest::newRow("too large") << "POST" << "/users/login" << QByteArray(70 * 1024, ' ') << 413;
+        QTest::newRow("unknown path") << "GET" << "/users/everyone" << QByteArray() << 404;
+        QTest::newRow("wrong method") << "PUT" << "/users/login" << QByteArray("{}") << 405;
+        QTest::newRow("GET on a POST") << "GET" << "/pets/add" << QByteArray() << 405;
+        QTest::newRow("no animal_id") << "GET" << "/pets" << QByteArray() << 400;
+    }
+
+    void badInputIsRefusedClearly()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        bf::test::Reply reply;
+        if (method == QLatin1String("POST"))
+            reply = m_server->rawPost(path.toStdString(), body.toStdString(), m_token);
+        else
+            reply = m_server->call(method.toStdString(), path.toStdString(),
+                                   body.isEmpty() ? std::nullopt
+                                                  : std::optional<Json>(Json::parse(body.toStdString())),
+                                   m_token);
+        QCOMPARE(reply.status, status);
+        QVERIFY2(reply.json.is_object(), reply.body.c_str());
+        QVERIFY(!reply.envelope.isSuccess);
+        QVERIFY(!reply.description().empty());
+        // Still serving, and nothing was changed.
+        const auto pet = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
+        QCOMPARE_JSON((*pet.envelope.value)["age"], 0);
+        QCOMPARE_JSON((*pet.envelope.value)["accessoriesBind"], Json::array());
+    }
+
+    void theLogNamesNoSecrets()
+    {
+        m_server->call("POST", "/users/login", Json{{"username", "sturdy"}, {"password", "pass1234"}});
+        m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
+        QVERIFY(m_server->output().contains(QStringLiteral("GET /pets 200")));
+        QVERIFY(!m_server->output().contains(QStringLiteral("pass1234")));
+        QVERIFY(!m_server->output().contains(QString::fromStdString(m_token)));
+        QVERIFY(!m_server->output().contains(QStringLiteral("animal_id=")));
+    }
+
+    void aRestartKeepsEverything()
+    {
+        m_server->call("POST", "/users/add-coin", Json::object(), m_token);
+        m_server->call("POST", "/pets/add-accessory", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "rhino"}}, m_token);
+        m_server->call("POST", "/pets/accessory-bind", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "rhino"}}, m_token);
+        const auto before = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
+        QCOMPARE(m_server->stop(), 0);
+        QVERIFY(m_server->output().contains(QStringLiteral("stopped")));
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        const auto after = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
+        QCOMPARE(after.status, 200); // the token too survived
+        QCOMPARE_JSON(*after.envelope.value, *before.envelope.value);
+        const auto coins = m_server->call("POST", "/users/add-coin", Json::object(), m_token);
+        QCOMPARE_JSON((*coins.envelope.value)["coin"], 10);
+    }
+
+    void acknowledgedWritesSurviveKillNine()
+    {
+        // Writers keep adding coins; whatever the server answered must be on disk when it dies.
+        std::atomic<int> acknowledged{0};
+        std::atomic<bool> running{true};
+        const auto start = m_server->call("POST", "/users/add-coin", Json::object(), m_token);
+        const std::int64_t first = (*start.envelope.value)["coin"].get<std::int64_t>();
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&] {
+                while (running) {
+                    const auto reply = m_server->call("POST", "/users/add-coin", Json::object(), m_token);
+                    if (reply.status != 200)
+                        return;
+                    ++acknowledged;
+                }
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(acknowledged > 40, 20000);
+        m_server->killHard();
+        running = false;
+        for (auto& writer : writers)
+            writer.join();
+
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        const auto login = m_server->call("POST", "/users/login",
+                                          Json{{"username", "sturdy"}, {"password", "pass1234"}});
+        const std::int64_t balance = (*login.envelope.value)["coin"].get<std::int64_t>();
+        // In-flight requests may have committed without being acknowledged, never the reverse.
+        QVERIFY2(balance >= first + 5 * acknowledged,
+                 qPrintable(QStringLiteral("%1 < %2").arg(balance).arg(first + 5 * acknowledged)));
+        QVERIFY(balance <= first + 5 * (acknowledged + 4));
+    }
+
+private:
+    ContentFixture m_content;
+    std::unique_ptr<ServerProcess> m_server;
+    std::string m_token;
+};
+
+QTEST_GUILESS_MAIN(TestServerRobustness)
+#include "tst_server_robustness.moc"
