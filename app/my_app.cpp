@@ -11,6 +11,9 @@
 #include "functions/audio_utils.h"
 #include "functions/global.h"
 #include "get_controller/loading_controller.h"
+#include "pages/home/home_routes.h"
+#include "pages/login/login_routes.h"
+#include "pages/start/start_routes.h"
 #include "platform/assets.h"
 #include "platform/modal_layer.h"
 #include "platform/page_stack.h"
@@ -65,6 +68,9 @@ MyApp::MyApp(QWidget* parent)
     }
     qApp->installEventFilter(this);
 
+    registerStartRoutes();
+    registerLoginRoutes();
+    registerHomeRoutes();
     registerFallbackRoutes();
     Global::replaceAll(u"/");
 }
@@ -122,7 +128,8 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
 
 void MyApp::report(AppLifecycle state)
 {
-    if (state == m_lifecycle)
+    // Nothing follows leaving the window (closing also hides it).
+    if (state == m_lifecycle || m_lifecycle == AppLifecycle::Detached)
         return;
     m_lifecycle = state;
     AudioUtils::onLifecycle(state);

@@ -23,6 +23,7 @@ public:
 
     DialogLayer(QWidget* window, Content content);
 
+    const Content& content() const { return m_content; }
     QRect cardRect() const { return m_card; }
     QRect buttonRect(int index) const;
     int chosen() const { return m_chosen; }

@@ -1,0 +1,31 @@
+#include "pages/login/field_box.h"
+
+#include "platform/picture_item.h"
+#include "platform/text_item.h"
+
+QString passwordMask(const QString& password)
+{
+    return QString(password.size(), QLatin1Char('*'));
+}
+
+FieldBox::FieldBox(const Look& look, std::function<void()> onTap, QGraphicsItem* parent)
+    : TapArea(std::move(onTap), parent)
+{
+    auto* picture = PictureItem::asset(QStringLiteral("assets/v2_images/new_account_input.png"), look.width, this);
+    if (look.upsideDown)
+        picture->setTurn(180);
+    setSize(picture->size());
+    const TextStyle style{.family = QStringLiteral("Shantell Sans"), .size = look.fontSize, .weight = QFont::Bold};
+    m_text = new TextItem(QString(), style, this);
+    m_text->setPos(look.textAt);
+}
+
+void FieldBox::setShownText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+QString FieldBox::shownText() const
+{
+    return m_text->text();
+}

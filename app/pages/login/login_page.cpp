@@ -1,0 +1,106 @@
+#include "pages/login/login_page.h"
+
+#include "api/api.h"
+#include "api/services/users_provider.h"
+#include "components/fixed_image.h"
+#include "components/icon_button.h"
+#include "functions/get_data_api.h"
+#include "functions/global.h"
+#include "pages/login/account_background.h"
+#include "pages/login/field_box.h"
+#include "pages/login/glowing_title.h"
+#include "pages/login/okay_button.h"
+#include "pages/login/sign_in.h"
+#include "platform/observe_later.h"
+#include "platform/picture_item.h"
+#include "platform/text_item.h"
+
+namespace {
+constexpr qreal kBoxWidth = 400;
+constexpr qreal kLabelGap = 5;
+
+TextItem* label(const QString& text)
+{
+    return new TextItem(text, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 28});
+}
+} // namespace
+
+LoginPage::LoginPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
+{
+    accountBackground(body());
+    new FixedImage(new TextItem(QStringLiteral("Log in"), glowingTitle(QStringLiteral("Gladiola"), 100)), -33, 273,
+                   body());
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, 534,
+                   body());
+    addLoginNameBlock();
+    addPasswordBlock();
+    addBear();
+
+    m_okay = new OkayButton([this] { login(); });
+    new FixedImage(m_okay, 406, 695, body());
+    m_back = new IconButton(QStringLiteral("assets/images/image87.png"), 20, [] { Global::back(); });
+    new FixedImage(m_back, 0, 760, body());
+}
+
+void LoginPage::addLoginNameBlock()
+{
+    constexpr qreal kTop = 158;
+    constexpr qreal kLeft = 58;
+    // The label, indented 60 on both sides, is centred over the box.
+    TextItem* name = label(QStringLiteral("Name"));
+    new FixedImage(name, kTop, kLeft + (kBoxWidth - name->size().width()) / 2, body());
+
+    m_loginNameBox = new FieldBox({.width = kBoxWidth, .fontSize = 30, .textAt = {35, 10}}, [this] { askLoginName(); });
+    new FixedImage(m_loginNameBox, kTop + name->size().height() + kLabelGap, kLeft, body());
+    observeLater(loginName, this, [box = m_loginNameBox](const QString& text) { box->setShownText(text); });
+}
+
+void LoginPage::addPasswordBlock()
+{
+    constexpr qreal kTop = 268;
+    constexpr qreal kLeft = 325;
+    constexpr qreal kIndent = 10;
+    TextItem* title = label(QStringLiteral("Password"));
+    new FixedImage(title, kTop, kLeft + kIndent + (kBoxWidth - title->size().width()) / 2, body());
+
+    m_passwordBox = new FieldBox({.width = kBoxWidth, .fontSize = 30, .textAt = {35, 20}, .upsideDown = true},
+                                 [this] { askPassword(); });
+    new FixedImage(m_passwordBox, kTop + title->size().height() + kLabelGap, kLeft + kIndent, body());
+    observeLater(password, this, [box = m_passwordBox](const QString& text) { box->setShownText(passwordMask(text)); });
+
+    auto* butterfly = PictureItem::asset(QStringLiteral("assets/v2_images/login_buom.png"), 60);
+    butterfly->setTurn(18);
+    new FixedImage(butterfly, kTop + 20, kLeft, body());
+}
+
+void LoginPage::addBear()
+{
+    constexpr qreal kTop = 124;
+    constexpr qreal kLeft = 350;
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/login_gau.png"), 142), kTop, kLeft, body());
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/login_kinh.png"), 110), kTop + 42, kLeft + 15,
+                   body());
+}
+
+QFuture<void> LoginPage::askLoginName()
+{
+    return Global::showInput(QStringLiteral("Input your username"), loginName.value())
+        .then(this, [this](const QString& text) { loginName.set(text); });
+}
+
+QFuture<void> LoginPage::askPassword()
+{
+    return Global::showInput(QStringLiteral("Input your password"), password.value(), true)
+        .then(this, [this](const QString& text) { password.set(text); });
+}
+
+void LoginPage::login()
+{
+    // Sent exactly as typed; the backend judges them.
+    API::users()
+        .login(loginName.value().toStdString(), password.value().toStdString())
+        .then(this, [](const bf::User& user) { enterSignedIn(user); })
+        .onFailed(this, [](const RequestFailed&) {
+            // The runner has shown the message; the texts stay for another try.
+        });
+}

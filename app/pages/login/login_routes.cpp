@@ -1,0 +1,9 @@
+#include "pages/login/login_routes.h"
+
+#include "pages/login/welcome_page.h"
+#include "routes.h"
+
+void registerLoginRoutes()
+{
+    Routes::add(u"/WelcomePage", [] { return new WelcomePage; });
+}

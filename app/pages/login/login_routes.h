@@ -1,0 +1,4 @@
+// The named route of the welcome screen.
+#pragma once
+
+void registerLoginRoutes();

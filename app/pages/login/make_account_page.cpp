@@ -1,0 +1,149 @@
+#include "pages/login/make_account_page.h"
+
+#include <QFontMetricsF>
+
+#include "api/api.h"
+#include "api/services/users_provider.h"
+#include "components/fixed_image.h"
+#include "components/icon_button.h"
+#include "functions/get_data_api.h"
+#include "functions/global.h"
+#include "pages/login/account_background.h"
+#include "pages/login/field_box.h"
+#include "pages/login/glowing_title.h"
+#include "pages/login/okay_button.h"
+#include "pages/login/sign_in.h"
+#include "platform/observe_later.h"
+#include "platform/picture_item.h"
+#include "platform/text_item.h"
+
+namespace {
+constexpr qreal kBoxWidth = 312;
+constexpr qreal kLabelGap = 5;
+
+// Places `text` as a line exactly `fontSize` tall (line height 1.0): the glyphs keep their
+// proportions of ascent and descent inside that line. Returns the line's height.
+qreal placeTightLine(TextItem* text, qreal top, qreal left, QGraphicsItem* parent)
+{
+    const QFontMetricsF metrics(text->style().font());
+    const qreal fontSize = text->style().size;
+    const qreal baseline = fontSize * metrics.ascent() / (metrics.ascent() + metrics.descent());
+    new FixedImage(text, top + baseline - metrics.ascent(), left, parent);
+    return fontSize;
+}
+
+QString shown(const std::optional<std::string>& value, bool obscureText)
+{
+    const QString text = value ? QString::fromStdString(*value) : QString();
+    return obscureText ? passwordMask(text) : text;
+}
+} // namespace
+
+const MakeAccountPage::Block MakeAccountPage::kBlocks[4] = {
+    {"Name ( do not use your usual name )", &bf::UsersRegister::fullName, "Input your name", false, 320, 24},
+    {"Login name", &bf::UsersRegister::username, "Input your username", false, 68, 359},
+    {"Create your own password", &bf::UsersRegister::password, "Input your pasword", true, 182, 382},
+    {"Enter your password one more time", &bf::UsersRegister::rePassword, "Confirm your pasword", true, 297, 423},
+};
+
+MakeAccountPage::MakeAccountPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
+{
+    accountBackground(body());
+    m_okay = new OkayButton([this] { createAccount(); });
+    new FixedImage(m_okay, 405, 698, body());
+    addTitle();
+    for (const Block& block : kBlocks)
+        addBlock(block);
+    m_back = new IconButton(QStringLiteral("assets/images/image87.png"), 20, [] { Global::back(); });
+    new FixedImage(m_back, 0, 750, body());
+}
+
+void MakeAccountPage::addTitle()
+{
+    constexpr qreal kTop = 70;
+    constexpr qreal kLeft = 78;
+    auto* rainbow = PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160);
+    auto* makeA = new TextItem(QStringLiteral("Make a"), glowingTitle(QStringLiteral("Gladiola"), 80));
+    auto* newAccount = new TextItem(QStringLiteral("NEW ACCOUNT"), glowingTitle(QStringLiteral("impact"), 30));
+
+    // A column as wide as its widest part, each part centred in it.
+    const qreal width = qMax(rainbow->size().width(), qMax(makeA->size().width(), newAccount->size().width()));
+    qreal top = kTop;
+    new FixedImage(rainbow, top, kLeft + (width - rainbow->size().width()) / 2, body());
+    top += rainbow->size().height();
+    top += placeTightLine(makeA, top, kLeft + (width - makeA->size().width()) / 2, body());
+    placeTightLine(newAccount, top, kLeft + (width - newAccount->size().width()) / 2, body());
+}
+
+void MakeAccountPage::addBlock(const Block& block)
+{
+    auto* label = new TextItem(QString::fromLatin1(block.label),
+                               TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 26});
+    // Centred over its box.
+    new FixedImage(label, block.top, block.left + (kBoxWidth - label->size().width()) / 2, body());
+    new FixedImage(buildInput(block), block.top + label->size().height() + kLabelGap, block.left, body());
+}
+
+FieldBox* MakeAccountPage::buildInput(const Block& block)
+{
+    const FieldBox::Look look{.width = kBoxWidth,
+                              .fontSize = 25,
+                              .textAt = {35, block.obscureText ? 14.0 : 8.0},
+                              .upsideDown = false};
+    const Field field = block.field;
+    auto* fieldBox = new FieldBox(look, [this, field] { ask(field); });
+    m_boxes[&block - kBlocks] = fieldBox;
+    observeLater(controller.usersRegister, this,
+                 [fieldBox, field, obscure = block.obscureText](const bf::UsersRegister& form) {
+                     fieldBox->setShownText(shown(form.*field, obscure));
+                 });
+    return fieldBox;
+}
+
+FieldBox* MakeAccountPage::box(Field field) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (kBlocks[i].field == field)
+            return m_boxes[i];
+    return nullptr;
+}
+
+QFuture<void> MakeAccountPage::ask(Field field)
+{
+    const Block* block = nullptr;
+    for (const Block& candidate : kBlocks)
+        if (candidate.field == field)
+            block = &candidate;
+    const std::optional<std::string>& value = controller.usersRegister.value().*field;
+    return Global::showInput(QString::fromLatin1(block->hint), value ? QString::fromStdString(*value) : QString(),
+                             block->obscureText)
+        .then(this, [this, field](const QString& text) {
+            bf::UsersRegister form = controller.usersRegister.value();
+            form.*field = text.toStdString();
+            controller.updateDisplay(form);
+        });
+}
+
+void MakeAccountPage::createAccount()
+{
+    const bf::UsersRegister& form = controller.usersRegister.value();
+    if (const std::optional<std::string> message = form.getValidate()) {
+        Global::showMessage(QString::fromStdString(*message), Global::redAccent);
+        return;
+    }
+    API::users()
+        .register_(form)
+        .then(this, [this](const std::optional<bf::Json>&) { login(); })
+        .onFailed(this, [](const RequestFailed&) {
+            // The runner has shown the message; every value stays for another try.
+        });
+}
+
+void MakeAccountPage::login()
+{
+    const bf::UsersRegister& form = controller.usersRegister.value();
+    API::users()
+        .login(form.username, form.password)
+        .then(this, [](const bf::User& user) { enterSignedIn(user); })
+        .onFailed(this, [](const RequestFailed&) {});
+}

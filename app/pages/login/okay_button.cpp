@@ -1,0 +1,15 @@
+#include "pages/login/okay_button.h"
+
+#include "platform/animated_picture_item.h"
+#include "platform/text_item.h"
+
+OkayButton::OkayButton(std::function<void()> onTap, QGraphicsItem* parent) : TapArea(std::move(onTap), parent)
+{
+    constexpr int kCycleMilliseconds = 6000;
+    auto* picture = new AnimatedPictureItem(QStringLiteral("assets/v2_images/new_account_btn.gif"), kCycleMilliseconds,
+                                            80, this);
+    setSize(picture->size());
+    auto* label = new TextItem(QStringLiteral("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 20},
+                               this);
+    label->setPos(15, 28);
+}

@@ -1,0 +1,134 @@
+#include "pages/start/redirect_page.h"
+
+#include <string>
+#include <vector>
+
+#include "api/api.h"
+#include "api/services/animals_provider.h"
+#include "api/services/pets_provider.h"
+#include "components/fixed_image.h"
+#include "components/form/action_button.h"
+#include "functions/get_data_api.h"
+#include "functions/global.h"
+#include "functions/local_storage.h"
+#include "log.h"
+#include "platform/text_item.h"
+
+namespace {
+constexpr qreal kButtonWidth = 350;
+
+void go(QStringView route)
+{
+    Global::replaceAll(route);
+}
+} // namespace
+
+StartRoutePage::StartRoutePage(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    // A failed request has shown its message; the decision then runs with an empty catalogue.
+    API::animals().get().then(this, [this](QFuture<std::vector<bf::DataAnimal>> request) {
+        try {
+            Global::animals = request.result();
+        } catch (...) {
+            Global::animals.clear();
+        }
+        m_redirect = new RedirectPage(this);
+        m_redirect->setGeometry(rect());
+        m_redirect->show();
+    });
+}
+
+void StartRoutePage::resizeEvent(QResizeEvent*)
+{
+    if (m_redirect)
+        m_redirect->setGeometry(rect());
+}
+
+RedirectPage::RedirectPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
+{
+    initialData();
+}
+
+void RedirectPage::initialData()
+{
+    LocalStorage::getUser().then(this, [this](const std::optional<bf::User>& stored) {
+        if (!stored) {
+            go(u"/WelcomePage");
+            return;
+        }
+        Global::user = *stored;
+        if (stored->hasToken()) {
+            decideForSignedIn();
+            return;
+        }
+        LocalStorage::getMyPet().then(this, [this](const std::optional<bf::MyPets>& pet) {
+            if (pet)
+                goHome(*pet);
+            else
+                go(u"/WelcomePage");
+        });
+    });
+}
+
+void RedirectPage::decideForSignedIn()
+{
+    LocalStorage::getData(StorageType::ActiveAnimal).then(this, [this](const std::optional<QString>& animalId) {
+        bf::logLine("activeAnimal: " + (animalId ? animalId->toStdString() : std::string("null")));
+        if (!animalId) {
+            go(u"/ChooseAnimalPage");
+            return;
+        }
+        // The pet of a signed-in player always comes from the backend.
+        API::pets().get(animalId->toStdString()).then(this, [this](QFuture<std::optional<bf::MyPets>> request) {
+            std::optional<bf::MyPets> pet;
+            try {
+                pet = request.result();
+            } catch (...) {
+                offerRecovery();
+                return;
+            }
+            if (pet)
+                goHome(*pet);
+            else
+                go(u"/ChooseAnimalPage");
+        });
+    });
+}
+
+void RedirectPage::goHome(const bf::MyPets& pet)
+{
+    Global::myPet = pet;
+    go(u"/HomePage");
+}
+
+void RedirectPage::offerRecovery()
+{
+    // A refused token has signed the player out, and the runner is entering "/" itself.
+    if (!Global::user)
+        return;
+    auto* note = new TextItem(QStringLiteral("Your pet could not be fetched."),
+                              TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+    new FixedImage(note, 130, (Global::targetPlatform.width() - note->size().width()) / 2, body());
+
+    const TextStyle labelStyle{.family = QStringLiteral("LobsterTwo"), .size = 30};
+    const qreal left = (Global::targetPlatform.width() - kButtonWidth) / 2;
+    m_tryAgain = new ActionButton(new TextItem(QStringLiteral("Try again"), labelStyle), [] { go(u"/"); },
+                                  kButtonWidth, Qt::black);
+    new FixedImage(m_tryAgain, 210, left, body());
+    m_backToStart = new ActionButton(
+        new TextItem(QStringLiteral("Back to start"), labelStyle),
+        [] {
+            // Nothing stored is deleted: the next start still finds this player. Only the player
+            // in memory goes, so the welcome screen's paths start from nobody.
+            Global::user.reset();
+            Global::myPet.reset();
+            go(u"/WelcomePage");
+        },
+        kButtonWidth, Qt::black);
+    new FixedImage(m_backToStart, 290, left, body());
+}

@@ -1,0 +1,4 @@
+// The start route "/": the catalogue request, then the start decision.
+#pragma once
+
+void registerStartRoutes();
