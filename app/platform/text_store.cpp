@@ -105,6 +105,9 @@ TextStore::Outcome TextStore::tryOpen()
     if (!db.open())
         return failure("opening", db.lastError());
     m_open = true;
+    // The user entry holds the player's sign-in token: only the player may read the file.
+    // SQLite gives its journal files the same permissions as the database file.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     QSqlQuery query(db);
     // journal_mode touches the file first, so a file that is no database is found here; the

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,10 @@ private Q_SLOTS:
         QCOMPARE(awaitResult(LocalStorage::getMyPet()), std::optional<bf::MyPets>(pet));
         QCOMPARE(read(StorageType::ActiveAnimal), std::optional<QString>(QStringLiteral("rhino")));
         QCOMPARE(read(StorageType::Setting), std::optional<QString>(QStringLiteral("")));
+        // The file holds the sign-in token: nobody but the player may read it.
+        for (const QString& file : {databasePath(), databasePath() + QStringLiteral("-wal")})
+            QCOMPARE(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // Stored as the record's compact JSON text, keys in the record's order.
         QCOMPARE(read(StorageType::User),
                  std::optional<QString>(QStringLiteral(
