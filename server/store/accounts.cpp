@@ -46,104 +46,98 @@ std::optional<Account> Accounts::byTokenDigest(std::string_view digest, std::int
 std::optional<std::string> Accounts::create(std::string_view userName, std::string_view fullName,
                                             std::string_view passwordHash, std::int64_t now)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    {
-        Statement taken = connection->prepare("SELECT 1 FROM users WHERE username = ?1");
-        taken.bind(1, userName);
-        if (taken.step())
-            return std::nullopt;
-    }
-    const std::string id = newUuid();
-    connection
-        ->prepare("INSERT INTO users (id, username, full_name, password_hash, coin, is_admin, "
-                  "created_at) VALUES (?1, ?2, ?3, ?4, 0, 0, ?5)")
-        .bind(1, id)
-        .bind(2, userName)
-        .bind(3, fullName)
-        .bind(4, passwordHash)
-        .bind(5, now)
-        .run();
-    transaction.commit();
-    return id;
+    return m_database.write([&](Connection& connection) -> std::optional<std::string> {
+        {
+            Statement taken = connection.prepare("SELECT 1 FROM users WHERE username = ?1");
+            taken.bind(1, userName);
+            if (taken.step())
+                return std::nullopt;
+        }
+        const std::string id = newUuid();
+        connection
+            .prepare("INSERT INTO users (id, username, full_name, password_hash, coin, is_admin, "
+                      "created_at) VALUES (?1, ?2, ?3, ?4, 0, 0, ?5)")
+            .bind(1, id)
+            .bind(2, userName)
+            .bind(3, fullName)
+            .bind(4, passwordHash)
+            .bind(5, now)
+            .run();
+        return id;
+    });
 }
 
 void Accounts::addToken(std::string_view userId, std::string_view digest, std::int64_t expiresAt,
                         std::int64_t now)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    connection->prepare("DELETE FROM tokens WHERE user_id = ?1 AND expires_at <= ?2")
-        .bind(1, userId)
-        .bind(2, now)
-        .run();
-    connection->prepare("INSERT INTO tokens (hash, user_id, expires_at) VALUES (?1, ?2, ?3)")
-        .bind(1, digest)
-        .bind(2, userId)
-        .bind(3, expiresAt)
-        .run();
-    transaction.commit();
+    m_database.write([&](Connection& connection) {
+        connection.prepare("DELETE FROM tokens WHERE user_id = ?1 AND expires_at <= ?2")
+            .bind(1, userId)
+            .bind(2, now)
+            .run();
+        connection.prepare("INSERT INTO tokens (hash, user_id, expires_at) VALUES (?1, ?2, ?3)")
+            .bind(1, digest)
+            .bind(2, userId)
+            .bind(3, expiresAt)
+            .run();
+    });
 }
 
 bool Accounts::remove(std::string_view userId)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    connection->prepare("DELETE FROM users WHERE id = ?1").bind(1, userId).run();
-    const bool removed = connection->changes() > 0;
-    transaction.commit();
-    return removed;
+    return m_database.write([&](Connection& connection) -> bool {
+        connection.prepare("DELETE FROM users WHERE id = ?1").bind(1, userId).run();
+        const bool removed = connection.changes() > 0;
+        return removed;
+    });
 }
 
 std::optional<std::int64_t> Accounts::addCoins(std::string_view userId, std::int64_t amount)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    Statement update =
-        connection->prepare("UPDATE users SET coin = coin + ?2 WHERE id = ?1 RETURNING coin");
-    update.bind(1, userId).bind(2, amount);
-    if (!update.step())
-        return std::nullopt;
-    const std::int64_t balance = update.integer(0);
-    update.run();
-    transaction.commit();
-    return balance;
+    return m_database.write([&](Connection& connection) -> std::optional<std::int64_t> {
+        Statement update =
+            connection.prepare("UPDATE users SET coin = coin + ?2 WHERE id = ?1 RETURNING coin");
+        update.bind(1, userId).bind(2, amount);
+        if (!update.step())
+            return std::nullopt;
+        const std::int64_t balance = update.integer(0);
+        update.run();
+        return balance;
+    });
 }
 
 std::optional<Accounts::CoinChange> Accounts::lowerCoinsTo(std::string_view userId,
                                                            std::int64_t balance)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    std::int64_t current = 0;
-    {
-        Statement select = connection->prepare("SELECT coin FROM users WHERE id = ?1");
-        select.bind(1, userId);
-        if (!select.step())
-            return std::nullopt;
-        current = select.integer(0);
-    }
-    if (balance < 0 || balance > current)
-        return CoinChange{.changed = false, .balance = current};
-    connection->prepare("UPDATE users SET coin = ?2 WHERE id = ?1")
-        .bind(1, userId)
-        .bind(2, balance)
-        .run();
-    transaction.commit();
-    return CoinChange{.changed = true, .balance = balance};
+    return m_database.write([&](Connection& connection) -> std::optional<CoinChange> {
+        std::int64_t current = 0;
+        {
+            Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
+            select.bind(1, userId);
+            if (!select.step())
+                return std::nullopt;
+            current = select.integer(0);
+        }
+        if (balance < 0 || balance > current)
+            return CoinChange{.changed = false, .balance = current};
+        connection.prepare("UPDATE users SET coin = ?2 WHERE id = ?1")
+            .bind(1, userId)
+            .bind(2, balance)
+            .run();
+        return CoinChange{.changed = true, .balance = balance};
+    });
 }
 
 bool Accounts::setAdmin(std::string_view userName, bool admin)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    connection->prepare("UPDATE users SET is_admin = ?2 WHERE username = ?1")
-        .bind(1, userName)
-        .bind(2, std::int64_t{admin ? 1 : 0})
-        .run();
-    const bool found = connection->changes() > 0;
-    transaction.commit();
-    return found;
+    return m_database.write([&](Connection& connection) -> bool {
+        connection.prepare("UPDATE users SET is_admin = ?2 WHERE username = ?1")
+            .bind(1, userName)
+            .bind(2, std::int64_t{admin ? 1 : 0})
+            .run();
+        const bool found = connection.changes() > 0;
+        return found;
+    });
 }
 
 } // namespace bf::server

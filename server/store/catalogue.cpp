@@ -137,23 +137,23 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
 
     // The kinds' texts, questions and videos are the makers' content: a changed seed replaces
     // them. Placements are kept, so the administrator's work survives.
-    Transaction transaction(*connection);
-    connection->exec("DELETE FROM animals");
-    std::vector<PetAccessory> seededPlacements;
-    for (std::size_t i = 0; i < animals.size(); ++i) {
-        DataAnimal animal = animals[i];
-        seededPlacements.insert(seededPlacements.end(), animal.accessories.begin(),
-                                animal.accessories.end());
-        animal.accessories.clear();
-        connection->prepare("INSERT OR IGNORE INTO animals (position, id, body) VALUES (?1, ?2, ?3)")
-            .bind(1, static_cast<std::int64_t>(i))
-            .bind(2, animal.id)
-            .bind(3, animal.toJson().dump())
-            .run();
-    }
-    storeSeedPlacements(*connection, seededPlacements, file.filename().string());
-    storeDigest(*connection, "animals.json", digest);
-    transaction.commit();
+    m_database.write([&](Connection& writer) {
+        writer.exec("DELETE FROM animals");
+        std::vector<PetAccessory> seededPlacements;
+        for (std::size_t i = 0; i < animals.size(); ++i) {
+            DataAnimal animal = animals[i];
+            seededPlacements.insert(seededPlacements.end(), animal.accessories.begin(),
+                                    animal.accessories.end());
+            animal.accessories.clear();
+            writer.prepare("INSERT OR IGNORE INTO animals (position, id, body) VALUES (?1, ?2, ?3)")
+                .bind(1, static_cast<std::int64_t>(i))
+                .bind(2, animal.id)
+                .bind(3, animal.toJson().dump())
+                .run();
+        }
+        storeSeedPlacements(writer, seededPlacements, file.filename().string());
+        storeDigest(writer, "animals.json", digest);
+    });
     logLine("catalogue: imported " + std::to_string(animals.size()) + " animal kinds from "
             + file.string());
 }
@@ -175,10 +175,10 @@ void Catalogue::importPlacements(const std::filesystem::path& file)
         logLine(file.string() + " is not a list of placements, left out: " + error.what());
         return;
     }
-    Transaction transaction(*connection);
-    storeSeedPlacements(*connection, placements, file.filename().string());
-    storeDigest(*connection, "placements.json", digest);
-    transaction.commit();
+    m_database.write([&](Connection& writer) {
+        storeSeedPlacements(writer, placements, file.filename().string());
+        storeDigest(writer, "placements.json", digest);
+    });
     logLine("catalogue: imported " + std::to_string(placements.size()) + " placements from "
             + file.string());
 }
@@ -233,14 +233,10 @@ std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId) 
 
 std::vector<PetAccessory> Catalogue::storePlacement(const PetAccessory& placement)
 {
-    std::vector<PetAccessory> placements;
-    {
-        auto connection = m_database.connection();
-        Transaction transaction(*connection);
-        upsertPlacement(*connection, placement);
-        placements = placementsOf(*connection, *placement.animal_id);
-        transaction.commit();
-    }
+    const auto placements = m_database.write([&](Connection& writer) {
+        upsertPlacement(writer, placement);
+        return placementsOf(writer, *placement.animal_id);
+    });
     // Serialised so that two editors' saves cannot leave an older answer in the cache.
     std::lock_guard rebuild(m_rebuildMutex);
     reload();

@@ -157,8 +157,11 @@ void Transaction::commit()
 
 Database::Database(std::filesystem::path file) : m_file(std::move(file))
 {
-    Connection first(m_file);
-    migrate(first);
+    {
+        Connection first(m_file);
+        migrate(first);
+    }
+    m_writes = std::make_unique<WriteQueue>(m_file);
 }
 
 Database::Lease Database::connection()

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/write_queue.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -89,6 +91,13 @@ public:
     // Opens (creating when needed) and migrates the database file.
     explicit Database(std::filesystem::path file);
 
+    // Runs `job` as one atomic write (see WriteQueue); answers once it is durably committed.
+    template <class Job>
+    auto write(Job&& job)
+    {
+        return m_writes->run(std::forward<Job>(job));
+    }
+
     class Lease {
     public:
         Lease(Database& owner, std::unique_ptr<Connection> connection)
@@ -104,7 +113,7 @@ public:
         std::unique_ptr<Connection> m_connection;
     };
 
-    // A connection for the calling thread's current operation.
+    // A connection for the calling thread's reads.
     Lease connection();
 
 private:
@@ -113,6 +122,7 @@ private:
     std::filesystem::path m_file;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    std::unique_ptr<WriteQueue> m_writes;
 };
 
 } // namespace bf::server

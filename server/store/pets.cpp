@@ -103,116 +103,111 @@ std::optional<MyPets> Pets::find(std::string_view userId, std::string_view anima
 PetOutcome Pets::add(std::string_view userId, std::string_view animalId, std::string_view name,
                      std::string_view creationTime)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    if (petId(*connection, userId, animalId))
-        return PetOutcome::AlreadyExists;
-    connection
-        ->prepare("INSERT INTO pets (id, user_id, animal_id, name, age, stage, creation_time, "
-                  "concurrency_stamp) VALUES (?1, ?2, ?3, ?4, 0, 'Newborn', ?5, ?6)")
-        .bind(1, newUuid())
-        .bind(2, userId)
-        .bind(3, animalId)
-        .bind(4, name)
-        .bind(5, creationTime)
-        .bind(6, newUuid())
-        .run();
-    transaction.commit();
-    return PetOutcome::Done;
+    return m_database.write([&](Connection& connection) -> PetOutcome {
+        if (petId(connection, userId, animalId))
+            return PetOutcome::AlreadyExists;
+        connection
+            .prepare("INSERT INTO pets (id, user_id, animal_id, name, age, stage, creation_time, "
+                      "concurrency_stamp) VALUES (?1, ?2, ?3, ?4, 0, 'Newborn', ?5, ?6)")
+            .bind(1, newUuid())
+            .bind(2, userId)
+            .bind(3, animalId)
+            .bind(4, name)
+            .bind(5, creationTime)
+            .bind(6, newUuid())
+            .run();
+        return PetOutcome::Done;
+    });
 }
 
 PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animalId,
                                 std::int64_t age, std::string_view stage)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    connection
-        ->prepare("UPDATE pets SET age = ?3, stage = ?4, concurrency_stamp = ?5 "
-                  "WHERE user_id = ?1 AND animal_id = ?2")
-        .bind(1, userId)
-        .bind(2, animalId)
-        .bind(3, age)
-        .bind(4, stage)
-        .bind(5, newUuid())
-        .run();
-    if (connection->changes() == 0)
-        return PetOutcome::NoPet;
-    transaction.commit();
-    return PetOutcome::Done;
+    return m_database.write([&](Connection& connection) -> PetOutcome {
+        connection
+            .prepare("UPDATE pets SET age = ?3, stage = ?4, concurrency_stamp = ?5 "
+                      "WHERE user_id = ?1 AND animal_id = ?2")
+            .bind(1, userId)
+            .bind(2, animalId)
+            .bind(3, age)
+            .bind(4, stage)
+            .bind(5, newUuid())
+            .run();
+        if (connection.changes() == 0)
+            return PetOutcome::NoPet;
+        return PetOutcome::Done;
+    });
 }
 
 AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view animalId,
                                    std::string_view accessoryId)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    const auto pet = petId(*connection, userId, animalId);
-    if (!pet)
-        return {.outcome = PetOutcome::NoPet};
-    if (isBound(*connection, *pet, accessoryId))
-        return {.outcome = PetOutcome::AlreadyOwned, .list = ownedAccessories(*connection, *pet)};
-    connection
-        ->prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
-                  "(?1, ?2, (SELECT coalesce(max(owned_order), 0) + 1 FROM pet_accessories "
-                  "WHERE pet_id = ?1))")
-        .bind(1, *pet)
-        .bind(2, accessoryId)
-        .run();
-    touch(*connection, *pet);
-    AccessoryChange change{.list = ownedAccessories(*connection, *pet)};
-    transaction.commit();
-    return change;
+    return m_database.write([&](Connection& connection) -> AccessoryChange {
+        const auto pet = petId(connection, userId, animalId);
+        if (!pet)
+            return {.outcome = PetOutcome::NoPet};
+        if (isBound(connection, *pet, accessoryId))
+            return {.outcome = PetOutcome::AlreadyOwned, .list = ownedAccessories(connection, *pet)};
+        connection
+            .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
+                      "(?1, ?2, (SELECT coalesce(max(owned_order), 0) + 1 FROM pet_accessories "
+                      "WHERE pet_id = ?1))")
+            .bind(1, *pet)
+            .bind(2, accessoryId)
+            .run();
+        touch(connection, *pet);
+        AccessoryChange change{.list = ownedAccessories(connection, *pet)};
+        return change;
+    });
 }
 
 AccessoryChange Pets::bind(std::string_view userId, std::string_view animalId,
                            std::string_view accessoryId)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    const auto pet = petId(*connection, userId, animalId);
-    if (!pet)
-        return {.outcome = PetOutcome::NoPet};
-    const auto bound = isBound(*connection, *pet, accessoryId);
-    if (!bound)
-        return {.outcome = PetOutcome::NotOwned};
-    if (!*bound) {
-        connection
-            ->prepare("UPDATE pet_accessories SET bound_order = (SELECT coalesce(max(bound_order), "
-                      "0) + 1 FROM pet_accessories WHERE pet_id = ?1) WHERE pet_id = ?1 AND "
-                      "accessory_id = ?2")
-            .bind(1, *pet)
-            .bind(2, accessoryId)
-            .run();
-        touch(*connection, *pet);
-    }
-    AccessoryChange change{.list = boundAccessories(*connection, *pet)};
-    transaction.commit();
-    return change;
+    return m_database.write([&](Connection& connection) -> AccessoryChange {
+        const auto pet = petId(connection, userId, animalId);
+        if (!pet)
+            return {.outcome = PetOutcome::NoPet};
+        const auto bound = isBound(connection, *pet, accessoryId);
+        if (!bound)
+            return {.outcome = PetOutcome::NotOwned};
+        if (!*bound) {
+            connection
+                .prepare("UPDATE pet_accessories SET bound_order = (SELECT coalesce(max(bound_order), "
+                          "0) + 1 FROM pet_accessories WHERE pet_id = ?1) WHERE pet_id = ?1 AND "
+                          "accessory_id = ?2")
+                .bind(1, *pet)
+                .bind(2, accessoryId)
+                .run();
+            touch(connection, *pet);
+        }
+        AccessoryChange change{.list = boundAccessories(connection, *pet)};
+        return change;
+    });
 }
 
 AccessoryChange Pets::unbind(std::string_view userId, std::string_view animalId,
                              std::string_view accessoryId)
 {
-    auto connection = m_database.connection();
-    Transaction transaction(*connection);
-    const auto pet = petId(*connection, userId, animalId);
-    if (!pet)
-        return {.outcome = PetOutcome::NoPet};
-    const auto bound = isBound(*connection, *pet, accessoryId);
-    if (!bound)
-        return {.outcome = PetOutcome::NotOwned};
-    if (*bound) {
-        connection
-            ->prepare("UPDATE pet_accessories SET bound_order = NULL WHERE pet_id = ?1 AND "
-                      "accessory_id = ?2")
-            .bind(1, *pet)
-            .bind(2, accessoryId)
-            .run();
-        touch(*connection, *pet);
-    }
-    AccessoryChange change{.list = boundAccessories(*connection, *pet)};
-    transaction.commit();
-    return change;
+    return m_database.write([&](Connection& connection) -> AccessoryChange {
+        const auto pet = petId(connection, userId, animalId);
+        if (!pet)
+            return {.outcome = PetOutcome::NoPet};
+        const auto bound = isBound(connection, *pet, accessoryId);
+        if (!bound)
+            return {.outcome = PetOutcome::NotOwned};
+        if (*bound) {
+            connection
+                .prepare("UPDATE pet_accessories SET bound_order = NULL WHERE pet_id = ?1 AND "
+                          "accessory_id = ?2")
+                .bind(1, *pet)
+                .bind(2, accessoryId)
+                .run();
+            touch(connection, *pet);
+        }
+        AccessoryChange change{.list = boundAccessories(connection, *pet)};
+        return change;
+    });
 }
 
 } // namespace bf::server
