@@ -11,9 +11,6 @@
 #include "functions/audio_utils.h"
 #include "functions/global.h"
 #include "get_controller/loading_controller.h"
-#include "pages/home/home_routes.h"
-#include "pages/login/login_routes.h"
-#include "pages/start/start_routes.h"
 #include "platform/assets.h"
 #include "platform/modal_layer.h"
 #include "platform/page_stack.h"
@@ -68,9 +65,6 @@ MyApp::MyApp(QWidget* parent)
     }
     qApp->installEventFilter(this);
 
-    registerStartRoutes();
-    registerLoginRoutes();
-    registerHomeRoutes();
     registerFallbackRoutes();
     Global::replaceAll(u"/");
 }

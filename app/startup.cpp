@@ -10,6 +10,9 @@
 #include "functions/global.h"
 #include "functions/local_state_startup.h"
 #include "my_app.h"
+#include "pages/home/home_routes.h"
+#include "pages/login/login_routes.h"
+#include "pages/start/start_routes.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
 
@@ -33,6 +36,11 @@ void startGame(std::function<void(MyApp&)> shown)
     FontRegistry::registerBundledFonts();
     KeepAwake::enable();
     Global::init();
+    // The screens' named routes, before the root enters "/". Tests that build a root themselves
+    // register only the routes they need.
+    registerStartRoutes();
+    registerLoginRoutes();
+    registerHomeRoutes();
     startLocalState().then(qApp, [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);
