@@ -119,6 +119,9 @@ QUrl withQuery(QUrl address, const bf::Json& params)
 QNetworkReply* send(const Exchange& exchange)
 {
     QNetworkRequest request = network::request(exchange.address);
+    // Coins and pets change on every answer: never from the picture cache, never into it.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Content-Type", "application/json; charset=UTF-8");
     if (Global::user && Global::user->token)
         request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(*Global::user->token));
@@ -240,6 +243,8 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 
 void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
 {
+    // One answer per call, however the reply ends.
+    QObject::disconnect(reply, nullptr, QCoreApplication::instance(), nullptr);
     reply->deleteLater();
     if (exchange->timedOut) {
         failDescribed(exchange, RunnerFailure{kNoResponseMessage}.description());
