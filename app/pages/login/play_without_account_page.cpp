@@ -1,0 +1,108 @@
+#include "pages/login/play_without_account_page.h"
+
+#include <QGraphicsRectItem>
+
+#include "components/fixed_image.h"
+#include "components/form/action_button.h"
+#include "components/form/input_field.h"
+#include "functions/global.h"
+#include "get_controller/user_controller.h"
+#include "pages/login/account_background.h"
+#include "pages/login/choose_animal_page.h"
+#include "pages/login/glowing_title.h"
+#include "platform/controller_registry.h"
+#include "platform/picture_item.h"
+#include "platform/tap_area.h"
+#include "platform/text_item.h"
+
+namespace {
+
+constexpr qreal kCardWidth = 430;
+constexpr qreal kCardMarginX = 25;
+constexpr qreal kCardMarginY = 10;
+
+QString nameMessage(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("Please input your name") : QString();
+}
+
+} // namespace
+
+PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
+    : MainScaffold(std::nullopt, parent), m_userController(std::make_shared<UserController>(bf::User{}))
+{
+    ControllerRegistry::put(m_userController);
+    QGraphicsItem* canvas = body();
+    const qreal canvasWidth = Global::targetPlatform.width();
+
+    accountBackground(canvas);
+
+    // The centre column, each part centred on the canvas' middle.
+    qreal y = 15;
+    TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 73);
+    titleStyle.lineHeight = 0.8;
+    auto* title = new TextItem(QStringLiteral("Play without\naccount!"), titleStyle);
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWrapWidth(title->size().width());
+    new FixedImage(title, y, (canvasWidth - title->size().width()) / 2, canvas);
+    y += title->size().height();
+
+    auto* prompt = new TextItem(QStringLiteral("Enter your name..."),
+                                TextStyle{.family = QStringLiteral("MoreSugar"), .size = 45});
+    new FixedImage(prompt, y, (canvasWidth - prompt->size().width()) / 2, canvas);
+    y += prompt->size().height();
+
+    // The name card: the frame, the close area at its top right, the name field.
+    auto* card = new QGraphicsRectItem;
+    card->setPen(Qt::NoPen);
+    auto* frame = PictureItem::asset(QStringLiteral("assets/images/image31.png"), kCardWidth);
+    new FixedImage(frame, kCardMarginY, kCardMarginX, card);
+    const QSizeF cardSize(kCardWidth + 2 * kCardMarginX, frame->size().height() + 2 * kCardMarginY);
+    card->setRect(QRectF(QPointF(0, 0), cardSize));
+    m_close = new TapArea([] { Global::back(); });
+    m_close->setSize(QSizeF(40, 38));
+    new FixedImage(m_close, 10, cardSize.width() - 25 - 40, card);
+    const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 30, .weight = QFont::Bold};
+    m_nameField = new InputField(cardSize.width() - 50 - 50, QStringLiteral("Input your name"),
+                                 InputField::Look{.text = nameStyle,
+                                                  .hint = TextStyle{.size = 30, .fill = QColor(0, 0, 0, 153)},
+                                                  .cornerRadius = 35},
+                                 nameMessage, [this] { showInput(); });
+    new FixedImage(m_nameField, 92, 50, card);
+    new FixedImage(card, y, (canvasWidth - cardSize.width()) / 2, canvas);
+    y += cardSize.height();
+
+    auto* label = new TextItem(QStringLiteral("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+    m_okay = new ActionButton(label, [this] { submit(); }, 400, QColor(Qt::black));
+    new FixedImage(m_okay, y, (canvasWidth - 400) / 2, canvas);
+
+    auto* leftLeaves = PictureItem::asset(QStringLiteral("assets/v2_images/no_account_deco.png"), 380);
+    leftLeaves->setTurn(270);
+    new FixedImage(leftLeaves, 220, -138, canvas);
+    auto* rightLeaves = PictureItem::asset(QStringLiteral("assets/v2_images/no_account_deco.png"), 380);
+    rightLeaves->setTurn(90);
+    new FixedImage(rightLeaves, 220, 561, canvas);
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/no_account_bottom.png"), 220), 465, 291, canvas);
+}
+
+PlayWithoutAccountPage::~PlayWithoutAccountPage()
+{
+    ControllerRegistry::remove(m_userController.get());
+}
+
+void PlayWithoutAccountPage::showInput()
+{
+    Global::showInput(QStringLiteral("Input your name"), m_nameField->text()).then(this, [this](const QString& text) {
+        m_nameField->setText(text);
+        m_nameField->validate();
+        m_userController->user.edit().fullName = text.toStdString();
+        m_userController->user.notify();
+    });
+}
+
+void PlayWithoutAccountPage::submit()
+{
+    if (!m_nameField->validate())
+        return;
+    Global::to(new ChooseAnimalPage);
+}
