@@ -24,6 +24,9 @@ FixedImage::FixedImage(QGraphicsItem* child, qreal top, qreal left, Options opti
     m_child->setParentItem(this);
     m_child->setPos(0, 0);
     setPos(m_left, m_top);
+    // Made straight into a shown parent, the scene-change notice came before this object was
+    // complete: count it as shown now.
+    noteShown();
     if (m_options.draggable) {
         setFiltersChildEvents(true);
         setAcceptedMouseButtons(Qt::LeftButton);
@@ -55,18 +58,21 @@ void FixedImage::startFromInputs()
     m_drag = Drag::None;
     m_grabX = m_grabY = 0;
     setPos(m_left, m_top);
-    if (scene() && !m_shown) {
-        m_shown = true;
-        bf::logLine(decimalText(m_inputTop) + " - " + decimalText(m_inputLeft));
-    }
+    noteShown();
+}
+
+void FixedImage::noteShown()
+{
+    if (!scene() || m_shown)
+        return;
+    m_shown = true;
+    bf::logLine(decimalText(m_inputTop) + " - " + decimalText(m_inputLeft));
 }
 
 QVariant FixedImage::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if (change == ItemSceneHasChanged && scene() && !m_shown) {
-        m_shown = true;
-        bf::logLine(decimalText(m_inputTop) + " - " + decimalText(m_inputLeft));
-    }
+    if (change == ItemSceneHasChanged)
+        noteShown();
     return QGraphicsObject::itemChange(change, value);
 }
 
@@ -134,14 +140,15 @@ bool FixedImage::sceneEventFilter(QGraphicsItem*, QEvent* event)
 {
     if (!m_options.draggable)
         return false;
-    auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
     switch (event->type()) {
-    case QEvent::GraphicsSceneMousePress:
+    case QEvent::GraphicsSceneMousePress: {
+        auto* mouse = static_cast<QGraphicsSceneMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
             pressAt(pointerOf(mouse));
         return false; // the child may still take the press (a tap)
+    }
     case QEvent::GraphicsSceneMouseMove:
-        return moveTo(pointerOf(mouse));
+        return moveTo(pointerOf(static_cast<QGraphicsSceneMouseEvent*>(event)));
     case QEvent::GraphicsSceneMouseRelease:
         return release(); // a drag is no tap
     default:

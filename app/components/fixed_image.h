@@ -51,6 +51,8 @@ private:
     bool moveTo(QPointF pointer);
     bool release();
     void startFromInputs();
+    // The first-shown line, once per identity, when the component is in a scene.
+    void noteShown();
 
     QGraphicsItem* m_child;
     Options m_options;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include "json.h"
 #include "log.h"
@@ -11,10 +12,35 @@
 
 namespace {
 
-std::map<QString, QString>& spelledToActual()
+struct BundledFamily {
+    QString family;     // how Qt names it, "Family [Foundry]" when a system font shares the name
+    QString baseFamily; // the name inside the file
+    int weight = QFont::Normal; // the weight of the bundled file
+};
+
+std::map<QString, BundledFamily>& spelledToActual()
 {
-    static std::map<QString, QString> families;
+    static std::map<QString, BundledFamily> families;
     return families;
+}
+
+// When a system font has the same family name, Qt tells them apart as "Family [Foundry]";
+// the bundled one is then named with its own foundry, the vendor id in its OS/2 table.
+QString uniqueFamilyName(const QString& family, const QRawFont& font)
+{
+    const QString prefix = family + QLatin1String(" [");
+    QStringList clashing;
+    for (const QString& known : QFontDatabase::families())
+        if (known.startsWith(prefix))
+            clashing.append(known);
+    if (clashing.isEmpty())
+        return family;
+    const QByteArray os2 = font.fontTable("OS/2");
+    const QString vendor = os2.size() >= 62 ? QString::fromLatin1(os2.mid(58, 4)).trimmed() : QString();
+    for (const QString& known : clashing)
+        if (known.compare(prefix + vendor + QLatin1Char(']'), Qt::CaseInsensitive) == 0)
+            return known;
+    return family;
 }
 
 std::optional<bf::Json> readFamiliesFile()
@@ -41,7 +67,7 @@ QStringList FontRegistry::registerBundledFonts()
     const std::optional<bf::Json> families = readFamiliesFile();
     if (!families)
         return resolved;
-    std::map<QString, QString> loadedFiles; // file → family it provides
+    std::map<QString, BundledFamily> loadedFiles; // file → family it provides
     for (const auto& [spelled, entry] : families->items()) {
         const QString spelledFamily = QString::fromStdString(spelled);
         try {
@@ -51,18 +77,23 @@ QStringList FontRegistry::registerBundledFonts()
                 throw bf::DecodeError(spelled + ": no \"file\"");
             const QString file = QString::fromStdString(*fileName);
             if (!loadedFiles.contains(file)) {
-                const int id = QFontDatabase::addApplicationFont(assets::resourcePath(QString(QStringLiteral("assets/fonts/") + file)));
+                QFile fontFile(assets::resourcePath(QString(QStringLiteral("assets/fonts/") + file)));
+                const QByteArray data = fontFile.open(QIODevice::ReadOnly) ? fontFile.readAll() : QByteArray();
+                const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
                 const QStringList provided = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
                 if (provided.isEmpty()) {
                     bf::logLine("fonts: cannot load assets/fonts/" + *fileName);
                     continue;
                 }
-                loadedFiles[file] = provided.first();
+                const QRawFont raw(data, 12);
+                loadedFiles[file] = BundledFamily{uniqueFamilyName(provided.first(), raw), provided.first(), raw.weight()};
             }
-            const QString actual = loadedFiles[file];
+            const BundledFamily& actual = loadedFiles[file];
             spelledToActual()[spelledFamily] = actual;
-            if (spelledFamily != actual)
-                QFont::insertSubstitution(spelledFamily, actual);
+            // Substitutions take plain names only; where a system font shares the name, a plain
+            // QFont may get that one: screens use font() below, which names the bundled one.
+            if (spelledFamily != actual.baseFamily)
+                QFont::insertSubstitution(spelledFamily, actual.baseFamily);
             resolved.append(spelledFamily);
         } catch (const bf::DecodeError& error) {
             bf::logLine(std::string("fonts: ") + error.what());
@@ -74,14 +105,18 @@ QStringList FontRegistry::registerBundledFonts()
 QString FontRegistry::actualFamily(const QString& spelledFamily)
 {
     const auto found = spelledToActual().find(spelledFamily);
-    return found == spelledToActual().end() ? spelledFamily : found->second;
+    return found == spelledToActual().end() ? spelledFamily : found->second.family;
 }
 
 QFont FontRegistry::font(const QString& spelledFamily, qreal pixelSize, int weight)
 {
-    QFont font(actualFamily(spelledFamily));
+    const auto found = spelledToActual().find(spelledFamily);
+    const bool bundled = found != spelledToActual().end();
+    QFont font(bundled ? found->second.family : spelledFamily);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
-    font.setWeight(QFont::Weight(weight));
+    // The plain weight is the bundled file's own, so a system font of the same family name
+    // (Quicksand is one) does not win the match with its regular cut.
+    font.setWeight(QFont::Weight(bundled && weight == QFont::Normal ? found->second.weight : weight));
     font.setHintingPreference(QFont::PreferNoHinting); // drawn scaled: hinting would distort
     return font;
 }

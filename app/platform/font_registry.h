@@ -16,6 +16,7 @@ public:
     // The bundled family behind a spelled one (the spelled one itself when unknown).
     static QString actualFamily(const QString& spelledFamily);
 
-    // A font of the spelled family at `pixelSize` canvas units.
+    // A font of the spelled family at `pixelSize` canvas units; the normal weight means the
+    // bundled file's own weight.
     static QFont font(const QString& spelledFamily, qreal pixelSize, int weight = QFont::Normal);
 };
