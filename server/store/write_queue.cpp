@@ -6,12 +6,19 @@ namespace bf::server {
 
 WriteQueue::WriteQueue(const std::filesystem::path& file)
 {
+    m_checkpointer = std::thread([this, file] { checkpointLoop(file); });
     auto opened = m_opened.get_future();
     m_writer = std::thread([this, file] { writeLoop(file); });
     try {
         opened.get(); // a database that cannot be opened fails here, not on the first write
     } catch (...) {
         m_writer.join();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_checkpointWake.notify_all();
+        m_checkpointer.join();
         throw;
     }
 }
@@ -23,7 +30,27 @@ WriteQueue::~WriteQueue()
         m_stopping = true;
     }
     m_wake.notify_all();
+    m_checkpointWake.notify_all();
     m_writer.join();
+    m_checkpointer.join();
+}
+
+void WriteQueue::checkpointLoop(const std::filesystem::path& file)
+{
+    try {
+        Connection connection(file);
+        std::unique_lock lock(m_mutex);
+        while (!m_checkpointWake.wait_for(lock, kCheckpointInterval, [this] { return m_stopping; })) {
+            lock.unlock();
+            // PASSIVE never blocks the writer; the WAL is reused once a checkpoint has caught up.
+            connection.exec("PRAGMA wal_checkpoint(PASSIVE)");
+            lock.lock();
+        }
+        lock.unlock();
+        connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const StoreError&) {
+        // A missed checkpoint only leaves the WAL longer; SQLite checkpoints when it closes.
+    }
 }
 
 void WriteQueue::submit(std::function<void(Connection&)> work)
@@ -45,6 +72,9 @@ void WriteQueue::writeLoop(const std::filesystem::path& file)
     std::optional<Connection> connection;
     try {
         connection.emplace(file);
+        // Checkpoints sync the database file: they run on the checkpointer thread instead, so
+        // no commit waits behind one.
+        connection->exec("PRAGMA wal_autocheckpoint=0");
         m_opened.set_value();
     } catch (...) {
         m_opened.set_exception(std::current_exception());

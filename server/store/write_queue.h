@@ -4,6 +4,7 @@
 // fsync costing milliseconds, this is what lets many players' writes go through per fsync.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -44,6 +45,7 @@ public:
 
     // Most writes one transaction holds.
     static constexpr std::size_t kMaxBatch = 256;
+    static constexpr std::chrono::milliseconds kCheckpointInterval{500};
 
 private:
     struct Pending {
@@ -54,13 +56,16 @@ private:
     void submit(std::function<void(Connection&)> work);
     void writeLoop(const std::filesystem::path& file);
     void commitBatch(Connection& connection, std::deque<Pending>& batch);
+    void checkpointLoop(const std::filesystem::path& file);
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::condition_variable m_wake;           // the writer: new writes, or stopping
+    std::condition_variable m_checkpointWake; // the checkpointer: stopping
     std::deque<Pending> m_pending;
     bool m_stopping = false;
     std::promise<void> m_opened;
     std::thread m_writer;
+    std::thread m_checkpointer;
 };
 
 } // namespace bf::server
