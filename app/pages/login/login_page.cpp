@@ -46,12 +46,14 @@ void LoginPage::addLoginNameBlock()
 {
     constexpr qreal kTop = 158;
     constexpr qreal kLeft = 58;
-    // The label, indented 60 on both sides, is centred over the box.
+    // A column as wide as its wider part, each part centred; the label has 60 on both sides.
+    constexpr qreal kLabelIndent = 60;
     TextItem* name = label(QStringLiteral("Name"));
-    new FixedImage(name, kTop, kLeft + (kBoxWidth - name->size().width()) / 2, body());
+    const qreal width = qMax(kBoxWidth, name->size().width() + 2 * kLabelIndent);
+    new FixedImage(name, kTop, kLeft + (width - name->size().width()) / 2, body());
 
     m_loginNameBox = new FieldBox({.width = kBoxWidth, .fontSize = 30, .textAt = {35, 10}}, [this] { askLoginName(); });
-    new FixedImage(m_loginNameBox, kTop + name->size().height() + kLabelGap, kLeft, body());
+    new FixedImage(m_loginNameBox, kTop + name->size().height() + kLabelGap, kLeft + (width - kBoxWidth) / 2, body());
     observeLater(loginName, this, [box = m_loginNameBox](const QString& text) { box->setShownText(text); });
 }
 
@@ -60,12 +62,15 @@ void LoginPage::addPasswordBlock()
     constexpr qreal kTop = 268;
     constexpr qreal kLeft = 325;
     constexpr qreal kIndent = 10;
+    // The column, indented 10 on both sides, is as wide as its wider part, each part centred.
     TextItem* title = label(QStringLiteral("Password"));
-    new FixedImage(title, kTop, kLeft + kIndent + (kBoxWidth - title->size().width()) / 2, body());
+    const qreal width = qMax(kBoxWidth, title->size().width());
+    new FixedImage(title, kTop, kLeft + kIndent + (width - title->size().width()) / 2, body());
 
     m_passwordBox = new FieldBox({.width = kBoxWidth, .fontSize = 30, .textAt = {35, 20}, .upsideDown = true},
                                  [this] { askPassword(); });
-    new FixedImage(m_passwordBox, kTop + title->size().height() + kLabelGap, kLeft + kIndent, body());
+    new FixedImage(m_passwordBox, kTop + title->size().height() + kLabelGap, kLeft + kIndent + (width - kBoxWidth) / 2,
+                   body());
     observeLater(password, this, [box = m_passwordBox](const QString& text) { box->setShownText(passwordMask(text)); });
 
     auto* butterfly = PictureItem::asset(QStringLiteral("assets/v2_images/login_buom.png"), 60);

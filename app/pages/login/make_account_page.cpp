@@ -79,9 +79,11 @@ void MakeAccountPage::addBlock(const Block& block)
 {
     auto* label = new TextItem(QString::fromLatin1(block.label),
                                TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 26});
-    // Centred over its box.
-    new FixedImage(label, block.top, block.left + (kBoxWidth - label->size().width()) / 2, body());
-    new FixedImage(buildInput(block), block.top + label->size().height() + kLabelGap, block.left, body());
+    // A column as wide as its wider part, the label and the box each centred in it.
+    const qreal width = qMax(kBoxWidth, label->size().width());
+    new FixedImage(label, block.top, block.left + (width - label->size().width()) / 2, body());
+    new FixedImage(buildInput(block), block.top + label->size().height() + kLabelGap,
+                   block.left + (width - kBoxWidth) / 2, body());
 }
 
 FieldBox* MakeAccountPage::buildInput(const Block& block)
