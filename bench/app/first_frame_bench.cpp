@@ -31,11 +31,15 @@ long long wallClockNanoseconds()
     return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
 }
 
+// Watches every widget: the root itself is covered by its pages and gets no paint of its own.
 class FirstPaint : public QObject {
 public:
+    const QWidget* root = nullptr;
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && !m_seen && root && widget && widget->window() == root) {
             m_seen = true;
             // After this paint has been flushed to the window.
             QTimer::singleShot(0, [] {
@@ -58,6 +62,7 @@ int main(int argc, char* argv[])
     prepareProcess();
     QApplication application(argc, argv);
     FirstPaint watcher;
-    startGame([&watcher](MyApp& root) { root.installEventFilter(&watcher); });
+    application.installEventFilter(&watcher);
+    startGame([&watcher](MyApp& root) { watcher.root = &root; });
     return application.exec();
 }
