@@ -72,6 +72,20 @@ struct Exchange {
 };
 using ExchangePtr = std::shared_ptr<Exchange>;
 
+bool holdsAnyKey(const bf::Json& value, std::initializer_list<std::string_view> keys)
+{
+    if (value.is_object()) {
+        for (auto entry = value.begin(); entry != value.end(); ++entry)
+            if (std::find(keys.begin(), keys.end(), entry.key()) != keys.end() || holdsAnyKey(entry.value(), keys))
+                return true;
+    } else if (value.is_array()) {
+        for (const bf::Json& element : value)
+            if (holdsAnyKey(element, keys))
+                return true;
+    }
+    return false;
+}
+
 // `value` without the entries under `keys`, at any depth.
 bf::Json withoutKeys(const bf::Json& value, std::initializer_list<std::string_view> keys)
 {
@@ -96,6 +110,13 @@ bf::Json withoutKeys(const bf::Json& value, std::initializer_list<std::string_vi
 std::string jsonText(const bf::Json& value)
 {
     return value.dump(-1, ' ', false, bf::Json::error_handler_t::replace);
+}
+
+// The JSON text of `value` for the log, leaving out the entries under `secrets`.
+std::string logText(const bf::Json& value, std::initializer_list<std::string_view> secrets)
+{
+    // Catalogue answers are large and hold no secret: copy only when something must go.
+    return jsonText(holdsAnyKey(value, secrets) ? withoutKeys(value, secrets) : value);
 }
 
 QString queryText(const bf::Json& value)
@@ -194,7 +215,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
 {
     try {
         bf::logLine(exchange->address.toString(QUrl::FullyEncoded).toStdString());
-        bf::logLine(exchange->params ? jsonText(withoutKeys(*exchange->params, {"password", "rePassword"}))
+        bf::logLine(exchange->params ? logText(*exchange->params, {"password", "rePassword"})
                                      : std::string("null"));
 
         if (status == 401 && refusalSignsOut(*exchange))
@@ -210,7 +231,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
 
         const bf::Json parsed = bf::Json::parse(text->toStdString());
         const bf::APIResult envelope = bf::APIResult::fromJson(parsed);
-        bf::logLine(envelope.value ? jsonText(withoutKeys(*envelope.value, {"token"})) : std::string("null"));
+        bf::logLine(envelope.value ? logText(*envelope.value, {"token"}) : std::string("null"));
 
         if (!envelope.isSuccess) {
             if (envelope.unAuthorizedRequest && refusalSignsOut(*exchange))

@@ -1,0 +1,122 @@
+// Times AnimalsProvider.get against a local brackenfold-server: for each of N sequential calls,
+// the time from call() to the completed result (request, TLS exchange, server, body decoding,
+// envelope and catalogue decoding, log formatting) less the runner's fixed 250 ms wait.
+// Usage: runner_bench [requests]   (prints median, p90, p99 and max in milliseconds)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "api/api.h"
+#include "api/services/animals_provider.h"
+#include "functions/get_data_api.h"
+#include "functions/global.h"
+#include "log.h"
+#include "platform/network.h"
+
+namespace {
+
+// Starts the server on a free port in `data`; its port, or 0.
+int startServer(QProcess& server, const QString& data)
+{
+    if (QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"), {data}) != 0)
+        return 0;
+    server.setProgram(QStringLiteral(BRACKENFOLD_SERVER_BINARY));
+    server.setArguments({QStringLiteral("--data"), data, QStringLiteral("--content"),
+                         QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data"), QStringLiteral("--port"),
+                         QStringLiteral("0")});
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start();
+    static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)/"));
+    QString output;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20'000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(100);
+        output += QString::fromUtf8(server.readAll());
+        if (const auto match = listening.match(output); match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(output));
+    return 0;
+}
+
+double percentile(const std::vector<double>& sorted, double fraction)
+{
+    const auto index = std::size_t(fraction * double(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int requests = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+
+    QTemporaryDir data;
+    QProcess server;
+    const int port = data.isValid() ? startServer(server, data.path()) : 0;
+    if (port == 0)
+        return 1;
+    const QList<QSslCertificate> authority = QSslCertificate::fromPath(data.filePath(QStringLiteral("tls/ca.crt")));
+    if (authority.size() != 1)
+        return 1;
+    network::addTrustedCa(authority.first());
+    API::setBackendForTests("https://localhost:" + std::to_string(port) + "/");
+    Global::init();
+    // The lines are formatted as in the game but not written: terminal speed is not the runner's.
+    std::size_t logBytes = 0;
+    bf::setLogSink([&logBytes](std::string_view line) { logBytes += line.size(); });
+
+    std::vector<double> costs;
+    std::size_t animals = 0;
+    bool failed = false;
+    const double waitMs = std::chrono::duration<double, std::milli>(request_limits::kAfterResponseWait).count();
+    std::function<void()> next = [&] {
+        if (int(costs.size()) == requests || failed) {
+            app.quit();
+            return;
+        }
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        API::animals()
+            .get()
+            .then(&app,
+                  [&, started](const std::vector<bf::DataAnimal>& catalogue) {
+                      costs.push_back(double(started->nsecsElapsed()) / 1e6 - waitMs);
+                      animals = catalogue.size();
+                      QTimer::singleShot(0, &app, next);
+                  })
+            .onFailed(&app, [&](const RequestFailed& failure) {
+                std::fprintf(stderr, "request failed: %s\n", failure.what());
+                failed = true;
+                app.quit();
+            });
+    };
+    QTimer::singleShot(0, &app, next);
+    app.exec();
+    server.terminate();
+    server.waitForFinished(10'000);
+    if (failed || costs.empty())
+        return 1;
+
+    // The first request opens the TLS connection: reported apart.
+    const double first = costs.front();
+    std::vector<double> sorted(costs.begin() + 1, costs.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("AnimalsProvider.get, %d animals, %zu requests after the first (first: %.2f ms)\n", int(animals),
+                sorted.size(), first);
+    std::printf("runner cost beyond the 250 ms wait: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                percentile(sorted, 0.5), percentile(sorted, 0.9), percentile(sorted, 0.99), sorted.back());
+    std::printf("log text formatted per request: %zu bytes\n", logBytes / costs.size());
+    return 0;
+}
