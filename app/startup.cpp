@@ -1,7 +1,5 @@
 #include "startup.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLocale>
 #include <QPixmapCache>
@@ -15,21 +13,17 @@
 #include "pages/start/start_routes.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
+#include "platform/network.h"
 
 void prepareProcess()
 {
-    // The web view's sandbox refuses to run as root; only this process (and its web view helpers)
-    // sees the setting.
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web view, made later on demand, shares the GUI's OpenGL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
 }
 
 void startGame(std::function<void(MyApp&)> shown)
 {
+    network::preloadTrustedCas(); // the start screen's first request needs them
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
     QPixmapCache::setCacheLimit(48 * 1024);

@@ -5,12 +5,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "log.h"
 
-void KeepAwake::enable()
+namespace {
+
+void inhibitScreenSaver(QDBusConnection session)
 {
-    QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) {
         bf::logLine("keep-awake: no session bus");
         return;
@@ -26,4 +28,14 @@ void KeepAwake::enable()
             bf::logLine("keep-awake: " + reply.error().message().toStdString());
         call->deleteLater();
     });
+}
+
+} // namespace
+
+void KeepAwake::enable()
+{
+    // Connecting to the session bus blocks (without one, Qt even starts dbus-launch and waits for
+    // it): on a worker thread, so the window does not wait for it.
+    QtConcurrent::run([] { return QDBusConnection::sessionBus(); })
+        .then(QCoreApplication::instance(), [](const QDBusConnection& session) { inhibitScreenSaver(session); });
 }

@@ -8,9 +8,9 @@
 #include <QNetworkDiskCache>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "deployment_settings.h"
-#include "log.h"
+#include "webview/web_view_address.h"
 
 namespace network {
 
@@ -18,17 +18,25 @@ namespace {
 
 QList<QSslCertificate>& extraCas()
 {
-    static QList<QSslCertificate> cas = [] {
-        QList<QSslCertificate> deployment;
-        const QByteArray pem(bf::deployment::caCertificatePem);
-        if (!pem.trimmed().isEmpty()) {
-            deployment = QSslCertificate::fromData(pem, QSsl::Pem);
-            if (deployment.isEmpty())
-                bf::logLine("network: the deployment's CA certificate cannot be read");
-        }
-        return deployment;
-    }();
+    static QList<QSslCertificate> cas = webview::deploymentCas();
     return cas;
+}
+
+// Debian's one file of every system CA, kept by update-ca-certificates.
+constexpr auto kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+// The system's CAs. Reading them costs about 1 ms per certificate here, and Qt's own
+// systemCaCertificates() reads each one twice on Debian (the directory's files and the bundle
+// made from them): so the bundle alone where there is one, once per run, on a worker thread
+// from the moment the game starts.
+const QFuture<QList<QSslCertificate>>& systemCas()
+{
+    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run([] {
+        const QList<QSslCertificate> bundle =
+            QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
+        return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
+    });
+    return loading;
 }
 
 std::unique_ptr<QNetworkAccessManager>& sharedManager()
@@ -57,6 +65,11 @@ std::unique_ptr<QNetworkAccessManager> makeManager()
 
 } // namespace
 
+void preloadTrustedCas()
+{
+    systemCas();
+}
+
 void installTrustedCas()
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -80,7 +93,7 @@ void resetManager()
 
 QList<QSslCertificate> trustedCas()
 {
-    return QSslConfiguration::systemCaCertificates() + extraCas();
+    return systemCas().result() + extraCas();
 }
 
 QNetworkRequest request(const QUrl& url)

@@ -16,6 +16,10 @@ QNetworkAccessManager& manager();
 // The CAs every request trusts: the system's, the deployment's and any added by addTrustedCa.
 QList<QSslCertificate> trustedCas();
 
+// Starts reading the system's CAs in the background, so the first request does not wait for all
+// of it.
+void preloadTrustedCas();
+
 // Makes trustedCas() the application's default TLS trust, which QSslCertificate::verify and
 // every TLS connection use.
 void installTrustedCas();

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
@@ -27,6 +28,12 @@ bool looksLikeSvg(const QString& key, const QByteArray& bytes)
 {
     return key.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
         || bytes.left(256).contains("<svg");
+}
+
+// "png" for a resource or address whose path ends in ".png", with or without a query.
+QByteArray formatHint(const QString& key)
+{
+    return QFileInfo(key.section(QLatin1Char('?'), 0, 0)).suffix().toLower().toLatin1();
 }
 
 } // namespace
@@ -65,7 +72,9 @@ std::shared_ptr<PictureSource> PictureSource::fromBytes(const QByteArray& bytes,
     } else {
         QBuffer buffer;
         buffer.setData(bytes);
-        QImageReader reader(&buffer);
+        // The name's suffix as a hint: probing the content alone loads every image format plugin
+        // (≈100 ms at start up); the content still decides when the hint is wrong.
+        QImageReader reader(&buffer, formatHint(key));
         reader.setAutoTransform(true);
         source->m_bitmap = reader.read();
         if (source->m_bitmap.isNull())

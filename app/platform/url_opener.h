@@ -8,6 +8,7 @@ class UrlOpener {
 public:
     // The default browser or mail program; false (and one console line) when nothing opened it.
     static bool openExternal(const QUrl& address);
-    // The in-app web view, made when first needed (it is heavy); shows `address` in it.
+    // The in-app web view (a helper process, started when needed: it is heavy) shows `address`;
+    // only https addresses of the deployment (its watch pages, its backend) are opened.
     static void openInWebView(const QUrl& address);
 };

@@ -1,4 +1,4 @@
-#include "platform/web_view_window.h"
+#include "webview/web_view_window.h"
 
 #include <QPushButton>
 #include <QSslCertificate>
@@ -9,7 +9,6 @@
 #include <QWebEngineView>
 
 #include "log.h"
-#include "platform/network.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ public:
     explicit VerifyingPage(QObject* parent) : QWebEnginePage(parent)
     {
         connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
-            network::installTrustedCas();
             const QList<QSslCertificate> chain = error.certificateChain();
             const QList<QSslError> problems = QSslCertificate::verify(chain, error.url().host());
             if (!chain.isEmpty() && problems.isEmpty()) {

@@ -1,0 +1,42 @@
+#include "webview/web_view_address.h"
+
+#include "deployment_settings.h"
+#include "log.h"
+
+namespace webview {
+
+namespace {
+
+// Same origin as `prefix` and the address's text starts with it: a prefix alone would let
+// "https://host:8443.elsewhere" through when the prefix has no path.
+bool isUnder(const QUrl& address, const QString& prefix)
+{
+    const QUrl allowed(prefix);
+    if (prefix.isEmpty() || !allowed.isValid())
+        return false;
+    return address.scheme() == allowed.scheme() && address.host() == allowed.host()
+        && address.port(443) == allowed.port(443) && address.toString().startsWith(allowed.toString());
+}
+
+} // namespace
+
+bool isAllowedAddress(const QUrl& address)
+{
+    if (!address.isValid() || address.scheme() != QLatin1String("https") || !address.userInfo().isEmpty())
+        return false;
+    return isUnder(address, QString::fromUtf8(bf::deployment::watchPagePrefix))
+        || isUnder(address, QString::fromUtf8(bf::deployment::backendBaseUrl));
+}
+
+QList<QSslCertificate> deploymentCas()
+{
+    const QByteArray pem(bf::deployment::caCertificatePem);
+    if (pem.trimmed().isEmpty())
+        return {};
+    const QList<QSslCertificate> cas = QSslCertificate::fromData(pem, QSsl::Pem);
+    if (cas.isEmpty())
+        bf::logLine("network: the deployment's CA certificate cannot be read");
+    return cas;
+}
+
+} // namespace webview
