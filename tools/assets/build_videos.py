@@ -67,8 +67,8 @@ def emoji_or(name, fallback):
     return name if os.path.exists(os.path.join(NM, "fluentui-emoji/icons/flat", name + ".svg")) else fallback
 
 
-def scene(vid, spec, path):
-    kind, stage, grow, _title, _cap, props, skyc, ground = spec
+def scene(vid, plan, path):
+    kind, stage, grow, _title, _cap, props, skyc, ground = plan
     W, H = 1440, 1080
     body = (f'<rect width="{W}" height="{H}" fill="{skyc}"/>' + cloud(300, 180, 1.6) + cloud(1100, 120, 1.3)
             + f'<path d="M0 700 Q360 630 720 690 T1440 670 V1080 H0Z" fill="{ground}"/>'
@@ -85,15 +85,15 @@ def scene(vid, spec, path):
 
 def main():
     titles = {}
-    for vid, spec in VIDEOS.items():
+    for vid, plan in VIDEOS.items():
         still = os.path.join(WORK, f"{vid}.png")
-        scene(vid, spec, still)
-        titles[vid] = spec[3]
+        scene(vid, plan, still)
+        titles[vid] = plan[3]
         subprocess.run(["convert", still, "-resize", "480x360", "-quality", "88", os.path.join(OUT, vid + ".jpg")],
                        check=True)
         capfile = os.path.join(WORK, f"{vid}.txt")
         with open(capfile, "w") as fh:
-            fh.write(spec[4])
+            fh.write(plan[4])
         vf = (f"zoompan=z='1+0.12*on/240':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/2)':d=240:s=480x360:fps=24,"
               f"drawtext=fontfile={FONT}:textfile={capfile}:fontsize=17:fontcolor=#433b6b:"
               f"box=1:boxcolor=white@0.85:boxborderw=8:x=(w-text_w)/2:y=h-text_h-18")
