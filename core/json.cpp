@@ -125,6 +125,14 @@ std::optional<Json> anyValue(const Json& object, std::string_view key)
     return *value;
 }
 
+std::optional<Json> anyValue(Json&& object, std::string_view key)
+{
+    const Json* value = field(object, key);
+    if (!value)
+        return std::nullopt;
+    return std::move(*const_cast<Json*>(value));
+}
+
 std::optional<std::vector<std::string>> texts(const Json& object, std::string_view key)
 {
     const Json* value = field(object, key);

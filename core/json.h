@@ -26,6 +26,12 @@ public:
 
 namespace json {
 
+// The one way JSON text is read: the document exactly as nlohmann's parser builds it (a repeated
+// key keeps its first place and its last value), at a fraction of its cost for large answers.
+// Throws nlohmann's parse_error, with nlohmann's message, for text that is not JSON, and a
+// parse_error of its own for text nested deeper than 512 arrays and objects.
+Json parse(std::string_view text);
+
 // Fails unless `value` is an object; `what` names the thing for the message.
 void requireObject(const Json& value, std::string_view what);
 
@@ -38,8 +44,9 @@ std::optional<double> real(const Json& object, std::string_view key);
 std::optional<bool> boolean(const Json& object, std::string_view key);
 // Any JSON number, kept exactly as received (integer or real).
 std::optional<Json> number(const Json& object, std::string_view key);
-// Any JSON value at all.
+// Any JSON value at all; from an object about to be dropped, the value is moved out, not copied.
 std::optional<Json> anyValue(const Json& object, std::string_view key);
+std::optional<Json> anyValue(Json&& object, std::string_view key);
 // An array of strings; a null element is an error.
 std::optional<std::vector<std::string>> texts(const Json& object, std::string_view key);
 

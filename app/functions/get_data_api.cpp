@@ -72,20 +72,6 @@ struct Exchange {
 };
 using ExchangePtr = std::shared_ptr<Exchange>;
 
-bool holdsAnyKey(const bf::Json& value, std::initializer_list<std::string_view> keys)
-{
-    if (value.is_object()) {
-        for (auto entry = value.begin(); entry != value.end(); ++entry)
-            if (std::find(keys.begin(), keys.end(), entry.key()) != keys.end() || holdsAnyKey(entry.value(), keys))
-                return true;
-    } else if (value.is_array()) {
-        for (const bf::Json& element : value)
-            if (holdsAnyKey(element, keys))
-                return true;
-    }
-    return false;
-}
-
 // `value` without the entries under `keys`, at any depth.
 bf::Json withoutKeys(const bf::Json& value, std::initializer_list<std::string_view> keys)
 {
@@ -115,8 +101,15 @@ std::string jsonText(const bf::Json& value)
 // The JSON text of `value` for the log, leaving out the entries under `secrets`.
 std::string logText(const bf::Json& value, std::initializer_list<std::string_view> secrets)
 {
-    // Catalogue answers are large and hold no secret: copy only when something must go.
-    return jsonText(holdsAnyKey(value, secrets) ? withoutKeys(value, secrets) : value);
+    // Catalogue answers are large and hold no secret: written as they are unless the text shows a
+    // member named like a secret (`"token":`; inside a string the quotes would be escaped).
+    std::string text = jsonText(value);
+    for (const std::string_view secret : secrets) {
+        const std::string member = "\"" + std::string(secret) + "\":";
+        if (text.find(member) != std::string::npos)
+            return jsonText(withoutKeys(value, secrets));
+    }
+    return text;
 }
 
 QString queryText(const bf::Json& value)
@@ -222,15 +215,14 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
             signOut(exchange);
 
         const ResponseCharset charset = charsetOf(contentType);
-        const std::optional<QString> text = decodeResponseText(body, charset);
+        const std::optional<std::string> text = decodeResponseText(body, charset);
         if (!text) {
             throw RunnerFailure{charset == ResponseCharset::Utf8
                                     ? "The answer is not valid UTF-8 text."
                                     : "The answer is not valid ASCII text."};
         }
 
-        const bf::Json parsed = bf::Json::parse(text->toStdString());
-        const bf::APIResult envelope = bf::APIResult::fromJson(parsed);
+        const bf::APIResult envelope = bf::APIResult::fromJson(bf::json::parse(*text));
         bf::logLine(envelope.value ? logText(*envelope.value, {"token"}) : std::string("null"));
 
         if (!envelope.isSuccess) {
@@ -238,7 +230,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
                 signOut(exchange);
             if (envelope.error)
                 throw RunnerFailure{envelope.error->description};
-            throw RunnerFailure{text->toStdString()};
+            throw RunnerFailure{*text};
         }
         exchange->deliver(envelope.value);
     } catch (const RunnerFailure& failure) {

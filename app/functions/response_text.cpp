@@ -1,7 +1,7 @@
 #include "functions/response_text.h"
 
 #include <QList>
-#include <QStringDecoder>
+#include <QString>
 
 namespace {
 
@@ -43,23 +43,20 @@ ResponseCharset charsetOf(const QByteArray& contentType)
     return ResponseCharset::Latin1;
 }
 
-std::optional<QString> decodeResponseText(const QByteArray& body, ResponseCharset charset)
+std::optional<std::string> decodeResponseText(const QByteArray& body, ResponseCharset charset)
 {
     switch (charset) {
-    case ResponseCharset::Utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(body);
-        if (decoder.hasError())
+    case ResponseCharset::Utf8:
+        if (!body.isValidUtf8())
             return std::nullopt;
-        return text;
-    }
+        return body.toStdString();
     case ResponseCharset::Ascii:
         for (const char byte : body)
             if (static_cast<unsigned char>(byte) > 0x7F)
                 return std::nullopt;
-        return QString::fromLatin1(body);
+        return body.toStdString();
     case ResponseCharset::Latin1:
         break;
     }
-    return QString::fromLatin1(body); // every byte is a Latin-1 character
+    return QString::fromLatin1(body).toStdString(); // every byte is a Latin-1 character
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -12,5 +13,6 @@ enum class ResponseCharset { Utf8, Latin1, Ascii };
 // named one is none of UTF-8, Latin-1 and ASCII.
 ResponseCharset charsetOf(const QByteArray& contentType);
 
-// The body as text, or none when it holds bytes that are not valid in `charset`.
-std::optional<QString> decodeResponseText(const QByteArray& body, ResponseCharset charset);
+// The body as UTF-8 text, or none when it holds bytes that are not valid in `charset`. A UTF-8
+// body is only checked, not converted: answers can be large.
+std::optional<std::string> decodeResponseText(const QByteArray& body, ResponseCharset charset);

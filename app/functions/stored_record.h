@@ -14,10 +14,10 @@ std::optional<Record> recordFromStoredText(const std::optional<QString>& text)
 {
     if (!text || *text == QStringLiteral("null"))
         return std::nullopt;
-    const bf::Json parsed = bf::Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return std::nullopt;
     try {
+        const bf::Json parsed = bf::json::parse(text->toStdString());
+        if (!parsed.is_object())
+            return std::nullopt;
         return Record::fromJson(parsed);
     } catch (const bf::DecodeError&) {
         return std::nullopt;

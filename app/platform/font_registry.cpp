@@ -51,8 +51,12 @@ std::optional<bf::Json> readFamiliesFile()
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
-    bf::Json families = bf::Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (families.is_discarded() || !families.is_object()) {
+    bf::Json families;
+    try {
+        families = bf::json::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const bf::Json::exception&) {
+    }
+    if (!families.is_object()) {
         bf::logLine("fonts: assets/fonts/families.json is not a JSON object");
         return std::nullopt;
     }

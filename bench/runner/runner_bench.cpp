@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
@@ -81,6 +83,7 @@ int main(int argc, char** argv)
     std::size_t animals = 0;
     bool failed = false;
     const double waitMs = std::chrono::duration<double, std::milli>(request_limits::kAfterResponseWait).count();
+    const bool transportOnly = argc > 2 && std::string_view(argv[2]) == "--transport";
     std::function<void()> next = [&] {
         if (int(costs.size()) == requests || failed) {
             app.quit();
@@ -88,6 +91,17 @@ int main(int argc, char** argv)
         }
         auto started = std::make_shared<QElapsedTimer>();
         started->start();
+        if (transportOnly) {
+            QNetworkRequest request = network::request(api("animals"));
+            QNetworkReply* reply = network::manager().get(request);
+            QObject::connect(reply, &QNetworkReply::finished, &app, [&, reply, started] {
+                reply->readAll();
+                reply->deleteLater();
+                costs.push_back(double(started->nsecsElapsed()) / 1e6);
+                QTimer::singleShot(0, &app, next);
+            });
+            return;
+        }
         API::animals()
             .get()
             .then(&app,

@@ -89,11 +89,15 @@ public:
     std::string title(const std::string& videoId, const std::string& kindName) const
     {
         if (auto bytes = readContainedFile(folder(), "titles.json")) {
-            const Json titles = Json::parse(*bytes, nullptr, false);
-            if (titles.is_object()) {
-                const auto found = titles.find(videoId);
-                if (found != titles.end() && found->is_string())
-                    return found->get<std::string>();
+            try {
+                const Json titles = json::parse(*bytes);
+                if (titles.is_object()) {
+                    const auto found = titles.find(videoId);
+                    if (found != titles.end() && found->is_string())
+                        return found->get<std::string>();
+                }
+            } catch (const Json::exception&) {
+                // A damaged titles file leaves the kind's name.
             }
         }
         return kindName;

@@ -19,7 +19,7 @@ Json bodyObject(const httplib::Request& request)
         throw BadRequest("The request needs a JSON object as its body");
     Json body;
     try {
-        body = Json::parse(request.body);
+        body = json::parse(request.body);
     } catch (const Json::exception& error) {
         throw BadRequest(std::string("The request body is not valid JSON: ") + error.what());
     }

@@ -125,7 +125,7 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
 
     std::vector<DataAnimal> animals;
     try {
-        animals = dataAnimalsFromJson(Json::parse(*bytes));
+        animals = dataAnimalsFromJson(json::parse(*bytes));
     } catch (const std::exception& error) {
         if (haveAnimals) {
             logLine(file.string() + " is not a valid catalogue, keeping the stored one: "
@@ -169,7 +169,7 @@ void Catalogue::importPlacements(const std::filesystem::path& file)
         return;
     std::vector<PetAccessory> placements;
     try {
-        placements = json::recordsOf<PetAccessory>(Json::parse(*bytes), "placements");
+        placements = json::recordsOf<PetAccessory>(json::parse(*bytes), "placements");
     } catch (const std::exception& error) {
         // Left unrecorded, so a corrected file is picked up on the next start.
         logLine(file.string() + " is not a list of placements, left out: " + error.what());
@@ -194,7 +194,7 @@ void Catalogue::reload()
         std::vector<DataAnimal> list;
         Statement select = connection->prepare("SELECT body FROM animals ORDER BY position");
         while (select.step())
-            list.push_back(DataAnimal::fromJson(Json::parse(select.text(0))));
+            list.push_back(DataAnimal::fromJson(json::parse(select.text(0))));
         for (DataAnimal& animal : list) {
             animal.accessories = placementsOf(*connection, animal.id);
             kinds.insert(animal.id);

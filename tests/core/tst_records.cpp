@@ -30,7 +30,7 @@ template <class Record>
 QString decodeAndWrite(const QByteArray& input)
 {
     try {
-        return dumped(Record::fromJson(Json::parse(input.toStdString())).toJson());
+        return dumped(Record::fromJson(bf::json::parse(input.toStdString())).toJson());
     } catch (const bf::DecodeError& error) {
         return QStringLiteral("error: ") + QString::fromUtf8(error.what());
     }
@@ -44,6 +44,59 @@ class RecordsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The game's parser builds what nlohmann's builds, and refuses with the same message.
+    void parseAgreesWithNlohmann_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("nested, order kept") << QByteArray(R"({"z":[1,{"b":true,"a":null}],"y":"é\u00e9","x":-0.5e3})");
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":{"c":2,"c":[3]},"a":{"d":4}})");
+        QTest::newRow("object growing past its reserve") << QByteArray(R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9})");
+        QTest::newRow("numbers at the edges") << QByteArray("[18446744073709551615,-9223372036854775808,1e308,0.1,-0]");
+        QTest::newRow("scalar document") << QByteArray(R"("just text")");
+        QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[],"c":[[],{}]})");
+        QTest::newRow("nested to the limit") << QByteArray(512, '[') + QByteArray(512, ']');
+        QTest::newRow("empty text") << QByteArray();
+        QTest::newRow("trailing text") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("cut short") << QByteArray(R"({"value":[{"id":"panda",)");
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]");
+        QTest::newRow("missing value") << QByteArray(R"({"a":})");
+    }
+    void parseAgreesWithNlohmann()
+    {
+        QFETCH(QByteArray, text);
+        const auto outcome = [&](auto&& parse) -> std::string {
+            try {
+                return parse(text.toStdString()).dump();
+            } catch (const Json::parse_error& error) {
+                return std::string("error: ") + error.what();
+            }
+        };
+        const std::string ours = outcome([](const std::string& t) { return bf::json::parse(t); });
+        const std::string theirs = outcome([](const std::string& t) { return Json::parse(t); });
+        QCOMPARE(QString::fromStdString(ours), QString::fromStdString(theirs));
+    }
+
+    // Deeper documents are refused: copying or writing them would overflow the stack.
+    void parseRefusesDeepNesting()
+    {
+        for (const std::string& text : {std::string(513, '[') + std::string(513, ']'),
+                                        std::string(100'000, '[') + std::string(100'000, ']'),
+                                        [] {
+                                            std::string objects;
+                                            for (int level = 0; level < 100'000; ++level)
+                                                objects += R"({"a":)";
+                                            return objects;
+                                        }()}) {
+            try {
+                bf::json::parse(text);
+                QFAIL("a document nested deeper than 512 levels was accepted");
+            } catch (const Json::parse_error& error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                         QStringLiteral("[json.exception.parse_error.101] parse error: the text nests deeper than 512 levels"));
+            }
+        }
+    }
+
     void decodeAndWrite_data()
     {
         QTest::addColumn<Decoder>("decoder");

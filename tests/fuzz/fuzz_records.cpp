@@ -1,5 +1,6 @@
-// libFuzzer target: arbitrary bytes through the JSON parser into every record reader, and every
-// decoded record back out through toJson. Decoding may fail only with a DecodeError.
+// libFuzzer target: arbitrary bytes through the JSON parser (checked against nlohmann's own) into
+// every record reader, and every decoded record back out through toJson. Decoding may fail only
+// with a DecodeError.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -30,10 +31,20 @@ void roundTrip(const bf::Json& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const bf::Json value = bf::Json::parse(std::string_view(reinterpret_cast<const char*>(data), size),
-                                           nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The game's parser must build exactly what nlohmann's own builds, and refuse what it refuses.
+    const bf::Json expected = bf::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    bf::Json value;
+    try {
+        value = bf::json::parse(text);
+    } catch (const bf::Json::parse_error& error) {
+        // Only the depth limit may refuse what nlohmann accepts.
+        if (!expected.is_discarded() && !std::string_view(error.what()).ends_with("nests deeper than 512 levels"))
+            __builtin_trap();
         return 0;
+    }
+    if (expected.is_discarded() || value != expected || value.dump() != expected.dump())
+        __builtin_trap();
     roundTrip<bf::User>(value);
     roundTrip<bf::MyPets>(value);
     roundTrip<bf::MyPetsAccessory>(value);

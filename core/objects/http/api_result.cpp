@@ -19,17 +19,19 @@ Json ErrorBean::toJson() const
     return out;
 }
 
-APIResult APIResult::fromJson(const Json& object)
+APIResult APIResult::fromJson(Json object)
 {
     json::requireObject(object, "APIResult");
-    return APIResult{
-        .value = json::anyValue(object, "value"),
+    APIResult result{
         .targetUrl = json::anyValue(object, "targetUrl"),
         .isFailure = json::boolean(object, "isFailure").value_or(false),
         .isSuccess = json::boolean(object, "isSuccess").value_or(true),
         .error = json::record<ErrorBean>(object, "error"),
         .unAuthorizedRequest = json::boolean(object, "unAuthorizedRequest").value_or(false),
     };
+    // Last: moving it out leaves the object unfit for further reading.
+    result.value = json::anyValue(std::move(object), "value");
+    return result;
 }
 
 Json APIResult::toJson() const

@@ -23,7 +23,8 @@ struct APIResult {
     std::optional<ErrorBean> error;
     bool unAuthorizedRequest = false;
 
-    static APIResult fromJson(const Json& object);
+    // Taken by value: an envelope parsed only to be decoded hands its value over without a copy.
+    static APIResult fromJson(Json object);
     Json toJson() const;
     bool operator==(const APIResult&) const = default;
 

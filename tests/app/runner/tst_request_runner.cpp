@@ -116,6 +116,10 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 cut inside a letter") << 200 << utf8 << QByteArray("{\"value\":\"\xe1\xbb")
                                                    << QByteArray() << QStringLiteral("The answer is not valid UTF-8 text.")
                                                    << 0;
+        QTest::newRow("nested past the depth limit")
+            << 200 << utf8 << QByteArray(R"({"value":)") + QByteArray(100'000, '[') + QByteArray(100'000, ']') + '}'
+            << QByteArray()
+            << QStringLiteral("[json.exception.parse_error.101] parse error: the text nests deeper than 512 levels") << 0;
         QTest::newRow("ASCII with a high byte") << 200 << QByteArray("application/json; charset=us-ascii")
                                                 << QByteArray("{\"value\":{\"fullName\":\"\xe9\"}}") << QByteArray()
                                                 << QStringLiteral("The answer is not valid ASCII text.") << 0;
@@ -253,7 +257,8 @@ private Q_SLOTS:
     {
         Global::user = kSignedIn;
         m_fixture->server().answerWith(ScriptedAnswer{
-            .body = R"({"value":{"id":"u1","fullName":"Lan","token":"fresh-token-456","coin":40}})"});
+            .body = R"({"value":{"id":"u1","fullName":"Lan","token":"fresh-token-456","coin":40,)"
+                    "\"friend\":{\"note\":\"a \\\"token\\\": is secret\",\"token\":\"nested-token-789\"}}}"});
         const bf::Json params = bf::Json::parse(R"({"username":"lan","password":"hunter2","rePassword":"hunter2"})");
         QVERIFY(waitFor(GetDataAPI<bf::Json>(addressOf(*m_fixture, QStringLiteral("users/register")),
                                              GetDataAPIMethod::post)
@@ -265,13 +270,14 @@ private Q_SLOTS:
             QStringLiteral("ShowLoading"),
             m_fixture->server().base().toString() + QStringLiteral("users/register"),
             QStringLiteral(R"({"username":"lan"})"),
-            QStringLiteral(R"({"id":"u1","fullName":"Lan","coin":40})"),
+            QString::fromUtf8("{\"id\":\"u1\",\"fullName\":\"Lan\",\"coin\":40,"
+                              "\"friend\":{\"note\":\"a \\\"token\\\": is secret\"}}"),
             QStringLiteral("OffLoading"),
         };
         QCOMPARE(m_fixture->log().join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
         const QString everything = m_fixture->log().join(QLatin1Char('\n'));
         QVERIFY(!everything.contains(QStringLiteral("hunter2")));
-        QVERIFY(!everything.contains(QStringLiteral("token")));
+        QVERIFY(!everything.contains(QStringLiteral("-token-")));
         // The password still reaches the backend.
         QVERIFY(m_fixture->server().requests().first().body.contains("hunter2"));
     }
