@@ -1,6 +1,7 @@
 #include "platform/network.h"
 
 #include <memory>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,14 @@ const QFuture<QList<QSslCertificate>>& systemCas()
     return loading;
 }
 
+// What every request verifies its peer with, made once per change of the trusted CAs: building it
+// copies the whole list of certificates.
+std::optional<QSslConfiguration>& requestTls()
+{
+    static std::optional<QSslConfiguration> tls;
+    return tls;
+}
+
 std::unique_ptr<QNetworkAccessManager>& sharedManager()
 {
     static std::unique_ptr<QNetworkAccessManager> shared;
@@ -75,6 +84,8 @@ void installTrustedCas()
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates(trustedCas());
     QSslConfiguration::setDefaultConfiguration(tls);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    requestTls() = tls;
 }
 
 QNetworkAccessManager& manager()
@@ -99,10 +110,9 @@ QList<QSslCertificate> trustedCas()
 QNetworkRequest request(const QUrl& url)
 {
     QNetworkRequest made(url);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates(trustedCas());
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    made.setSslConfiguration(tls);
+    if (!requestTls())
+        installTrustedCas();
+    made.setSslConfiguration(*requestTls());
     made.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     return made;
 }

@@ -1,7 +1,9 @@
 // Times AnimalsProvider.get against a local brackenfold-server: for each of N sequential calls,
 // the time from call() to the completed result (request, TLS exchange, server, body decoding,
 // envelope and catalogue decoding, log formatting) less the runner's fixed 250 ms wait.
-// Usage: runner_bench [requests]   (prints median, p90, p99 and max in milliseconds)
+// Usage: runner_bench [requests] [--transport]   (prints median, p90, p99 and max in milliseconds)
+// With --transport, the same GET over the same connection with nothing decoded and no wait: what
+// the network stack and the server alone cost, for comparison.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,6 +95,8 @@ int main(int argc, char** argv)
         started->start();
         if (transportOnly) {
             QNetworkRequest request = network::request(api("animals"));
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
             QNetworkReply* reply = network::manager().get(request);
             QObject::connect(reply, &QNetworkReply::finished, &app, [&, reply, started] {
                 reply->readAll();
@@ -127,10 +131,14 @@ int main(int argc, char** argv)
     const double first = costs.front();
     std::vector<double> sorted(costs.begin() + 1, costs.end());
     std::sort(sorted.begin(), sorted.end());
-    std::printf("AnimalsProvider.get, %d animals, %zu requests after the first (first: %.2f ms)\n", int(animals),
-                sorted.size(), first);
-    std::printf("runner cost beyond the 250 ms wait: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                percentile(sorted, 0.5), percentile(sorted, 0.9), percentile(sorted, 0.99), sorted.back());
+    if (transportOnly)
+        std::printf("GET animals, transport only, %zu requests after the first (first: %.2f ms)\n", sorted.size(), first);
+    else
+        std::printf("AnimalsProvider.get, %d animals, %zu requests after the first (first: %.2f ms)\n",
+                    int(animals), sorted.size(), first);
+    std::printf("%s: median %.2f ms, p90 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                transportOnly ? "cost" : "runner cost beyond the 250 ms wait", percentile(sorted, 0.5),
+                percentile(sorted, 0.9), percentile(sorted, 0.99), sorted.back());
     std::printf("log text formatted per request: %zu bytes\n", logBytes / costs.size());
     return 0;
 }
