@@ -28,8 +28,9 @@ namespace json {
 
 // The one way JSON text is read: the document exactly as nlohmann's parser builds it (a repeated
 // key keeps its first place and its last value), at a fraction of its cost for large answers.
-// Throws nlohmann's parse_error, with nlohmann's message, for text that is not JSON, and a
-// parse_error of its own for text nested deeper than 512 arrays and objects.
+// Throws what nlohmann's parser throws, with its message (parse_error for text that is not JSON,
+// out_of_range for a number too large for a double), and a parse_error of its own for text nested
+// deeper than 512 arrays and objects.
 Json parse(std::string_view text);
 
 // Fails unless `value` is an object; `what` names the thing for the message.

@@ -60,6 +60,7 @@ private Q_SLOTS:
         QTest::newRow("cut short") << QByteArray(R"({"value":[{"id":"panda",)");
         QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]");
         QTest::newRow("missing value") << QByteArray(R"({"a":})");
+        QTest::newRow("number too large") << QByteArray(R"({"coin":1e310})");
     }
     void parseAgreesWithNlohmann()
     {
@@ -67,7 +68,7 @@ private Q_SLOTS:
         const auto outcome = [&](auto&& parse) -> std::string {
             try {
                 return parse(text.toStdString()).dump();
-            } catch (const Json::parse_error& error) {
+            } catch (const Json::exception& error) {
                 return std::string("error: ") + error.what();
             }
         };

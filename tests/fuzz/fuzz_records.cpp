@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bf::Json value;
     try {
         value = bf::json::parse(text);
-    } catch (const bf::Json::parse_error& error) {
+    } catch (const bf::Json::exception& error) {
         // Only the depth limit may refuse what nlohmann accepts.
         if (!expected.is_discarded() && !std::string_view(error.what()).ends_with("nests deeper than 512 levels"))
             __builtin_trap();
