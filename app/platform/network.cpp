@@ -63,8 +63,11 @@ std::unique_ptr<QNetworkAccessManager> makeManager()
         cache->setCacheDirectory(cacheFolder + QLatin1String("/network"));
         made->setCache(cache);
     }
-    // Deleted with the application, before the network stack goes away.
+    // Deleted when the event loop ends, while the application still exists: the manager's HTTP
+    // thread closes its TLS sockets as it stops, and Qt's TLS back end needs the application for
+    // that. Programs that never run the loop release it with the application.
     static const bool releasedWithApplication = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { sharedManager().reset(); });
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { sharedManager().reset(); });
         return true;
     }();

@@ -164,30 +164,17 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
 AccessoryChange Pets::bind(std::string_view userId, std::string_view animalId,
                            std::string_view accessoryId)
 {
-    return m_database.write([&](Connection& connection) -> AccessoryChange {
-        const auto pet = petId(connection, userId, animalId);
-        if (!pet)
-            return {.outcome = PetOutcome::NoPet};
-        const auto bound = isBound(connection, *pet, accessoryId);
-        if (!bound)
-            return {.outcome = PetOutcome::NotOwned};
-        if (!*bound) {
-            connection
-                .prepare("UPDATE pet_accessories SET bound_order = (SELECT coalesce(max(bound_order), "
-                          "0) + 1 FROM pet_accessories WHERE pet_id = ?1) WHERE pet_id = ?1 AND "
-                          "accessory_id = ?2")
-                .bind(1, *pet)
-                .bind(2, accessoryId)
-                .run();
-            touch(connection, *pet);
-        }
-        AccessoryChange change{.list = boundAccessories(connection, *pet)};
-        return change;
-    });
+    return setWorn(userId, animalId, accessoryId, true);
 }
 
 AccessoryChange Pets::unbind(std::string_view userId, std::string_view animalId,
                              std::string_view accessoryId)
+{
+    return setWorn(userId, animalId, accessoryId, false);
+}
+
+AccessoryChange Pets::setWorn(std::string_view userId, std::string_view animalId,
+                              std::string_view accessoryId, bool worn)
 {
     return m_database.write([&](Connection& connection) -> AccessoryChange {
         const auto pet = petId(connection, userId, animalId);
@@ -196,10 +183,14 @@ AccessoryChange Pets::unbind(std::string_view userId, std::string_view animalId,
         const auto bound = isBound(connection, *pet, accessoryId);
         if (!bound)
             return {.outcome = PetOutcome::NotOwned};
-        if (*bound) {
+        if (*bound != worn) {
+            // A newly worn accessory goes on top of the others.
             connection
-                .prepare("UPDATE pet_accessories SET bound_order = NULL WHERE pet_id = ?1 AND "
-                          "accessory_id = ?2")
+                .prepare(worn ? "UPDATE pet_accessories SET bound_order = (SELECT coalesce(max(bound_order), "
+                                "0) + 1 FROM pet_accessories WHERE pet_id = ?1) WHERE pet_id = ?1 AND "
+                                "accessory_id = ?2"
+                              : "UPDATE pet_accessories SET bound_order = NULL WHERE pet_id = ?1 AND "
+                                "accessory_id = ?2")
                 .bind(1, *pet)
                 .bind(2, accessoryId)
                 .run();

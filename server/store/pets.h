@@ -41,6 +41,9 @@ public:
                            std::string_view accessoryId);
 
 private:
+    AccessoryChange setWorn(std::string_view userId, std::string_view animalId, std::string_view accessoryId,
+                            bool worn);
+
     Database& m_database;
 };
 
