@@ -135,6 +135,8 @@ void ChooseAnimalNamePage::submit()
         bf::logLine("ChooseAnimalNamePage: no PetAddController is registered");
         return;
     }
+    if (!m_submission.begin())
+        return;
     const bf::User user = currentUser();
     if (user.hasToken())
         addOnBackend();
@@ -155,11 +157,13 @@ void ChooseAnimalNamePage::storeLocally(const bf::User& user)
     // The start route reads both back, so it is entered only once both are on disk; a failed
     // write keeps the player here, name and all, to try again.
     userStored.then(this, [this, petStored](std::optional<bool> userDone) mutable {
-        petStored.then(this, [userDone](std::optional<bool> petDone) {
-            if (userDone.value_or(false) && petDone.value_or(false))
+        petStored.then(this, [this, userDone](std::optional<bool> petDone) {
+            if (userDone.value_or(false) && petDone.value_or(false)) {
                 Global::replaceAll(u"/");
-            else
-                Global::showMessage(QStringLiteral("Your pet could not be saved. Please try again."), Global::redAccent);
+                return;
+            }
+            m_submission.end();
+            Global::showMessage(QStringLiteral("Your pet could not be saved. Please try again."), Global::redAccent);
         });
     });
 }
@@ -175,7 +179,8 @@ void ChooseAnimalNamePage::addOnBackend()
                   LocalStorage::setData(StorageType::ActiveAnimal, animalId);
                   Global::replaceAll(u"/");
               })
-        .onFailed(this, [](const RequestFailed&) {
+        .onFailed(this, [this](const RequestFailed&) {
             // The request runner has shown the message; the screen stays for another try.
+            m_submission.end();
         });
 }

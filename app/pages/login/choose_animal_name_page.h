@@ -2,6 +2,7 @@
 // locally with the player for one without an account. Either way the start route takes over.
 #pragma once
 
+#include "components/form/submit_guard.h"
 #include "components/main_scaffold.h"
 #include "objects/user.h"
 
@@ -31,5 +32,6 @@ private:
 
     InputField* m_nameField = nullptr;
     ActionButton* m_okay = nullptr;
+    SubmitGuard m_submission;
     TapArea* m_close = nullptr;
 };

@@ -101,11 +101,14 @@ QFuture<void> LoginPage::askPassword()
 
 void LoginPage::login()
 {
+    if (!m_submission.begin())
+        return;
     // Sent exactly as typed; the backend judges them.
     API::users()
         .login(loginName.value().toStdString(), password.value().toStdString())
         .then(this, [](const bf::User& user) { enterSignedIn(user); })
-        .onFailed(this, [](const RequestFailed&) {
+        .onFailed(this, [this](const RequestFailed&) {
             // The runner has shown the message; the texts stay for another try.
+            m_submission.end();
         });
 }

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 
+#include "components/form/submit_guard.h"
 #include "components/main_scaffold.h"
 #include "platform/observable.h"
 
@@ -38,4 +39,5 @@ private:
     FieldBox* m_passwordBox = nullptr;
     OkayButton* m_okay = nullptr;
     IconButton* m_back = nullptr;
+    SubmitGuard m_submission;
 };

@@ -133,11 +133,14 @@ void MakeAccountPage::createAccount()
         Global::showMessage(QString::fromStdString(*message), Global::redAccent);
         return;
     }
+    if (!m_submission.begin())
+        return;
     API::users()
         .register_(form)
         .then(this, [this](const std::optional<bf::Json>&) { login(); })
-        .onFailed(this, [](const RequestFailed&) {
+        .onFailed(this, [this](const RequestFailed&) {
             // The runner has shown the message; every value stays for another try.
+            m_submission.end();
         });
 }
 
@@ -147,5 +150,5 @@ void MakeAccountPage::login()
     API::users()
         .login(form.username, form.password)
         .then(this, [](const bf::User& user) { enterSignedIn(user); })
-        .onFailed(this, [](const RequestFailed&) {});
+        .onFailed(this, [this](const RequestFailed&) { m_submission.end(); });
 }

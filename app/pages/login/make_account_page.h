@@ -8,6 +8,7 @@
 
 #include <QFuture>
 
+#include "components/form/submit_guard.h"
 #include "components/main_scaffold.h"
 #include "get_controller/users_register_controller.h"
 
@@ -53,4 +54,5 @@ private:
     FieldBox* m_boxes[4] = {};
     OkayButton* m_okay = nullptr;
     IconButton* m_back = nullptr;
+    SubmitGuard m_submission;
 };

@@ -82,8 +82,12 @@ private Q_SLOTS:
         QTRY_COMPARE(form->box(&bf::UsersRegister::password)->shownText(), QStringLiteral("******"));
         QTRY_COMPARE(form->box(&bf::UsersRegister::rePassword)->shownText(), QStringLiteral("******"));
 
+        // A double tap registers once: a second registration would be refused with a red dialog.
+        tap(form, form->okayButton());
         tap(form, form->okayButton());
         QVERIFY2(fixture->waitForRoute("/ChooseAnimalPage"), qPrintable(fixture->currentRoute()));
+        QVERIFY(fixture->waitUntilIdle());
+        QVERIFY(fixture->dialogs().isEmpty());
         QVERIFY(fixture->log().contains(QStringLiteral("activeAnimal: null")));
         const auto stored = waitForResult(LocalStorage::getUser());
         QVERIFY(stored && *stored);
@@ -127,6 +131,11 @@ private Q_SLOTS:
         tap(login, login->okayButton());
         const std::optional<QString> message = fixture->waitForDialogText();
         QVERIFY(message && !message->isEmpty());
+        QVERIFY(fixture->waitUntilIdle());
+        // After a refusal the form may be sent again.
+        fixture->closeDialogs();
+        tap(login, login->okayButton());
+        QVERIFY(fixture->waitForDialogText());
         QVERIFY(fixture->waitUntilIdle());
         QCOMPARE(fixture->top(), login);
         QCOMPARE(Global::pages()->depth(), 2);

@@ -202,8 +202,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAs<ChooseAnimalNamePage>(), 15000);
         auto* petName = ScreenFixture::topAs<ChooseAnimalNamePage>();
         QVERIFY(enterThroughField(*petName, *petName->nameField(), QStringLiteral("Tê Giác")));
+        // A double tap adds it once: a second add would be refused with a red dialog.
+        ScreenFixture::tap(*petName, *petName->okayButton());
         ScreenFixture::tap(*petName, *petName->okayButton());
         QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAs<HomePage>(), 15000);
+        QVERIFY(!ScreenFixture::openDialog());
         QCOMPARE(ScreenFixture::stored(StorageType::ActiveAnimal), std::optional<QString>(QStringLiteral("rhino")));
         QCOMPARE(ScreenFixture::topAs<HomePage>()->nameText()->text(), QStringLiteral("Tê Giác"));
         const bf::test::Reply rhino = m_fixture->server().call("GET", "/pets?animal_id=rhino", std::nullopt, token);
