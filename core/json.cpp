@@ -127,10 +127,10 @@ std::optional<Json> anyValue(const Json& object, std::string_view key)
 
 std::optional<Json> anyValue(Json&& object, std::string_view key)
 {
-    const Json* value = field(object, key);
-    if (!value)
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
         return std::nullopt;
-    return std::move(*const_cast<Json*>(value));
+    return std::move(*found);
 }
 
 std::optional<std::vector<std::string>> texts(const Json& object, std::string_view key)

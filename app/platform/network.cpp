@@ -94,7 +94,8 @@ void installTrustedCas()
 QNetworkAccessManager& manager()
 {
     if (!sharedManager()) {
-        installTrustedCas();
+        if (!requestTls())
+            installTrustedCas();
         sharedManager() = makeManager();
     }
     return *sharedManager();
