@@ -218,10 +218,13 @@ def card_frame(path):
          f'<rect x="34" y="32" width="{w - 68}" height="{h - 76}" rx="34" fill="none" stroke="#f3b6c8" '
          f'stroke-width="5" stroke-dasharray="16 12"/>')
     s += place(emoji("herb"), 60, 380, 90, rot=-30) + place(emoji("cherry-blossom"), 40, 40, 70)
-    # the close cross: the screens put a tap area on it (right 25, top 10 of the card)
-    cx, cy = w - 2 * 25 - 40, 10 * 2 + 38
-    s += (f'<circle cx="{cx}" cy="{cy}" r="30" fill="#ff6b8f" stroke="{INK}" stroke-width="4"/>'
-          f'<path d="M{cx - 12} {cy - 12}l24 24M{cx + 12} {cy - 12}l-24 24" stroke="#fff" stroke-width="8" stroke-linecap="round"/>')
+    # The close cross lies inside the close tap area of both screens that draw this card. Drawn 430 wide
+    # (2 px a unit) the tap area is frame x 390..430, y 0..38, i.e. px x 780..860, y 0..76; drawn 300 wide
+    # (2.867 px a unit) it is frame x 275..300, y 0..25, i.e. px x 788..860, y 0..72. Circle with its
+    # outline: px x 794..850, y 9..65, over the card's rim.
+    cx, cy, r = 822, 37, 26
+    s += (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#ff6b8f" stroke="{INK}" stroke-width="4"/>'
+          f'<path d="M{cx - 10} {cy - 10}l20 20M{cx + 10} {cy - 10}l-20 20" stroke="#fff" stroke-width="7" stroke-linecap="round"/>')
     return svg_png(doc(w, h, s), path)
 
 
@@ -276,6 +279,17 @@ def logout_icon(path):
     return svg_png(doc(160, 160, s), path)
 
 
+def ink_box(ch, family, size):
+    """Width of one letter's drawing and how far its middle lies right of the anchor of a centred text."""
+    tmp = os.path.join(WORK, "_ink.png")
+    render(doc(2 * size, 2 * size, f'<text x="{size}" y="{1.5 * size}" font-family="{family}" font-size="{size}" '
+                                   f'text-anchor="middle">{ch}</text>'), tmp, work=WORK)
+    w, x = subprocess.run(["convert", tmp, "-trim", "-format", "%w %X", "info:"], capture_output=True, text=True,
+                          check=True).stdout.split()
+    os.remove(tmp)
+    return int(w), int(x) + int(w) / 2 - size
+
+
 def title_art(path):
     w, h = 960, 380
     s = (f'<path d="M40 250 Q480 120 920 250 L900 330 Q480 220 60 330Z" fill="#7cc242" stroke="{INK}" stroke-width="6" '
@@ -283,17 +297,21 @@ def title_art(path):
     s += place(emoji("herb"), 60, 250, 130, rot=-40) + place(emoji("herb"), 900, 250, 130, rot=40, flip=True)
     letters = "BRACKENFOLD"
     cols = ["#ff6b8f", "#ffb03a", "#ffd23f", "#5cc46b", "#3fb6e8", "#8a6ee8"]
-    n = len(letters)
-    for i, ch in enumerate(letters):
-        t = (i - (n - 1) / 2) / n
-        x = w / 2 + t * 800
+    fs, sw, gap = 116, 24, 8
+    # Letters sit side by side by the width of their drawing, `gap` px apart, along an arch. Every outline
+    # is painted before any letter: an outline painted over a neighbour cut the arms off the K ("BRACHENFOLD").
+    boxes = [ink_box(ch, "Coiny", fs) for ch in letters]
+    x = w / 2 - (sum(b[0] for b in boxes) + gap * (len(letters) - 1)) / 2
+    outlines = fills = ""
+    for i, (ch, (iw, off)) in enumerate(zip(letters, boxes)):
+        t = (x + iw / 2 - w / 2) / 800
         y = 200 + 60 * (2 * t) ** 2
-        rot = t * 28
-        col = cols[i % len(cols)]
-        s += (f'<g transform="translate({x:.0f},{y:.0f}) rotate({rot:.1f})">'
-              f'<text x="0" y="0" font-family="Coiny" font-size="128" text-anchor="middle" fill="#fff" stroke="{INK}" '
-              f'stroke-width="26" stroke-linejoin="round">{ch}</text>'
-              f'<text x="0" y="0" font-family="Coiny" font-size="128" text-anchor="middle" fill="{col}">{ch}</text></g>')
+        g = f'<g transform="translate({x + iw / 2:.0f},{y:.0f}) rotate({t * 28:.1f}) translate({-off:.0f},0)">'
+        glyph = f'<text x="0" y="0" font-family="Coiny" font-size="{fs}" text-anchor="middle"'
+        outlines += f'{g}{glyph} fill="#fff" stroke="{INK}" stroke-width="{sw}" stroke-linejoin="round">{ch}</text></g>'
+        fills += f'{g}{glyph} fill="{cols[i % len(cols)]}">{ch}</text></g>'
+        x += iw + gap
+    s += outlines + fills
     s += place(emoji("panda"), 120, 70, 110, rot=-12) + place(emoji("sparkles"), 860, 60, 90)
     s += place(emoji("paw-prints"), 480, 350, 56, opacity=.9)
     return svg_png(doc(w, h, s), path)
