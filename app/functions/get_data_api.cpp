@@ -68,6 +68,7 @@ struct Exchange {
     Deliver deliver;
     Fail fail;
     bool timedOut = false;
+    bool sentToken = false;
     bool signedOut = false;
 };
 using ExchangePtr = std::shared_ptr<Exchange>;
@@ -130,15 +131,17 @@ QUrl withQuery(QUrl address, const bf::Json& params)
     return address;
 }
 
-QNetworkReply* send(const Exchange& exchange)
+QNetworkReply* send(Exchange& exchange)
 {
     QNetworkRequest request = network::request(exchange.address);
     // Coins and pets change on every answer: never from the picture cache, never into it.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Content-Type", "application/json; charset=UTF-8");
-    if (Global::user && Global::user->token)
+    if (Global::user && Global::user->token) {
         request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(*Global::user->token));
+        exchange.sentToken = true;
+    }
 
     QNetworkAccessManager& manager = network::manager();
     switch (exchange.method) {
@@ -167,17 +170,29 @@ void lowerOverlayLater()
     });
 }
 
-// Step 13: one message, shown once and handed to the caller.
+// `text` cut to `limit` characters, marked as cut.
+QString cut(const QString& text, qsizetype limit)
+{
+    return text.size() <= limit ? text : text.left(limit) + QStringLiteral("…");
+}
+
+// Step 13: one message, shown once and handed to the caller. A message too long for a dialog (a
+// whole unexpected body, a runaway description) is cut; the log keeps more of it.
 void failWith(const ExchangePtr& exchange, const QString& message)
 {
-    Global::showMessage(message, Global::redAccent);
-    exchange->fail(message);
+    const QString shown = cut(message, request_limits::kShownMessageLimit);
+    if (shown.size() < message.size())
+        bf::logLine(cut(message, request_limits::kLoggedMessageLimit).toStdString());
+    Global::showMessage(shown, Global::redAccent);
+    exchange->fail(shown);
     lowerOverlayLater();
 }
 
 void failDescribed(const ExchangePtr& exchange, const std::string& description)
 {
-    bf::logLine(description);
+    bf::logLine(description.size() <= std::size_t(request_limits::kLoggedMessageLimit)
+                    ? description
+                    : description.substr(0, request_limits::kLoggedMessageLimit) + "…");
     QString message = QString::fromStdString(description);
     message.remove(QStringLiteral("Exception: "));
     failWith(exchange, message);
@@ -198,9 +213,11 @@ void signOut(const ExchangePtr& exchange)
     });
 }
 
+// Only a refused token signs out: a player without account, whose requests carry none, is never
+// signed out by the backend (and a failed login never).
 bool refusalSignsOut(const Exchange& exchange)
 {
-    return exchange.address.path() != QLatin1String(kLoginPath);
+    return exchange.sentToken && exchange.address.path() != QLatin1String(kLoginPath);
 }
 
 // Steps 7 to 12, once the answer has arrived and the wait after it is over.
@@ -263,6 +280,10 @@ void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
         failDescribed(exchange, RunnerFailure{kNoResponseMessage}.description());
         return;
     }
+    if (const QString broken = network::limitBroken(reply); !broken.isEmpty()) {
+        failWith(exchange, broken);
+        return;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
@@ -300,6 +321,7 @@ void start(const ExchangePtr& exchange)
         reply->abort();
     });
     noAnswer->start(request_limits::noAnswerLimit());
+    network::limit(reply, request_limits::kAnswerBytesLimit);
     QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(),
                      [exchange, reply] { answerArrived(exchange, reply); });
 }

@@ -46,6 +46,11 @@ namespace request_limits {
 inline constexpr std::chrono::milliseconds kNoAnswerLimit{30'000};
 // The overlay stays up this long after every response.
 inline constexpr std::chrono::milliseconds kAfterResponseWait{250};
+// An answer larger than this ends like a broken connection; the whole catalogue is about 100 KB.
+inline constexpr qint64 kAnswerBytesLimit = 8 * 1024 * 1024;
+// The dialog shows at most this many characters of a message; the log at most kLoggedMessageLimit.
+inline constexpr qsizetype kShownMessageLimit = 300;
+inline constexpr qsizetype kLoggedMessageLimit = 4000;
 
 // The limit in force; tests shorten it.
 std::chrono::milliseconds noAnswerLimit();

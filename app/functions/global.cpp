@@ -137,20 +137,19 @@ QFuture<QString> Global::showInput(const QString& hint, const QString& text, boo
 
 QFuture<void> Global::logout()
 {
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    // Continuations run on the event loop of the application, which outlives every screen.
-    QObject* loop = QCoreApplication::instance();
-    LocalStorage::setData(StorageType::ActiveAnimal, std::nullopt).then(loop, [done, loop](std::optional<bool>) {
-        QFuture<std::optional<bool>> stored = LocalStorage::setUser(std::nullopt);
-        // The in-memory player goes at once, so no later request carries the old token.
-        user.reset();
-        myPet.reset();
-        stored.then(loop, [done, loop](std::optional<bool>) {
-            replaceAll(u"/").then(loop, [done] { done->finish(); });
-        });
-    });
-    return done->future();
+    // A write that fails stops the sign-out there: the player has been told, stays on the screen
+    // they were on and is still signed in (the pending result fails).
+    return LocalStorage::saved(LocalStorage::setData(StorageType::ActiveAnimal, std::nullopt))
+        .then(QtFuture::Launch::Sync, [] { return LocalStorage::saved(LocalStorage::setUser(std::nullopt)); })
+        .unwrap()
+        .then(QtFuture::Launch::Sync,
+              [] {
+                  // No later request may carry the signed-out player's token.
+                  user.reset();
+                  myPet.reset();
+                  return replaceAll(u"/");
+              })
+        .unwrap();
 }
 
 bf::BackendAddress Global::backend()

@@ -6,15 +6,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QException>
 #include <QMetaObject>
 #include <QPromise>
 #include <QStandardPaths>
 
+#include "functions/global.h"
 #include "log.h"
 #include "functions/stored_record.h"
 #include "platform/text_store.h"
 
 namespace {
+
+// How LocalStorage::saved fails a write that did not reach the disk.
+class WriteFailed : public QException {
+public:
+    void raise() const override { throw *this; }
+    WriteFailed* clone() const override { return new WriteFailed(*this); }
+};
 
 // The store and the operations waiting for it, worked off in the order they were started.
 struct StoreQueue {
@@ -147,6 +156,21 @@ QFuture<std::optional<bool>> LocalStorage::setMyPet(const bf::MyPets& pet)
 QFuture<std::optional<bf::MyPets>> LocalStorage::getMyPet()
 {
     return getData(StorageType::MyPet).then(&recordFromStoredText<bf::MyPets>);
+}
+
+QString LocalStorage::writeFailedMessage()
+{
+    return QStringLiteral("Your game could not be saved on this computer. Please try again.");
+}
+
+QFuture<void> LocalStorage::saved(QFuture<std::optional<bool>> write)
+{
+    return write.then(QtFuture::Launch::Sync, [](const std::optional<bool>& done) {
+        if (done.value_or(false))
+            return;
+        Global::showMessage(writeFailedMessage(), Global::redAccent);
+        throw WriteFailed();
+    });
 }
 
 void LocalStorage::openAt(const QString& databasePath)

@@ -31,6 +31,11 @@ public:
     static QFuture<std::optional<bf::User>> getUser();
 
     static QFuture<std::optional<bool>> setMyPet(const bf::MyPets& pet);
+
+    // What a screen awaits of a write: completes once `write` is on disk; otherwise shows the
+    // player writeFailedMessage() once (the store has logged why) and fails.
+    static QFuture<void> saved(QFuture<std::optional<bool>> write);
+    static QString writeFailedMessage();
     static QFuture<std::optional<bf::MyPets>> getMyPet();
 
     // Uses the store in `databasePath` from the next operation on. Without a call the store is

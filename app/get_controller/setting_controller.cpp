@@ -3,6 +3,7 @@
 #include "functions/audio_utils.h"
 #include "functions/local_storage.h"
 #include "functions/stored_record.h"
+#include "platform/continue_for.h"
 
 SettingController::SettingController(const bf::Setting& initial)
 {
@@ -36,11 +37,10 @@ void SettingController::updateDisplay(const bf::Setting& record)
 
 QFuture<void> SettingController::loadData()
 {
-    return LocalStorage::getData(StorageType::Setting)
-        .then(this, [this](const std::optional<QString>& text) {
-            if (const std::optional<bf::Setting> stored = recordFromStoredText<bf::Setting>(text))
-                updateDisplay(*stored);
-        });
+    return continueFor(this, LocalStorage::getData(StorageType::Setting), [this](const std::optional<QString>& text) {
+        if (const std::optional<bf::Setting> stored = recordFromStoredText<bf::Setting>(text))
+            updateDisplay(*stored);
+    });
 }
 
 void SettingController::toggleMusic()

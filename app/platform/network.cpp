@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QTimer>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
@@ -117,8 +119,47 @@ QNetworkRequest request(const QUrl& url)
     if (!requestTls())
         installTrustedCas();
     made.setSslConfiguration(*requestTls());
-    made.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    made.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return made;
+}
+
+namespace {
+constexpr char kLimitProperty[] = "brackenfoldLimitBroken";
+
+void endFor(QNetworkReply* reply, const QString& reason)
+{
+    if (reply->isFinished())
+        return;
+    reply->setProperty(kLimitProperty, reason);
+    reply->abort();
+}
+} // namespace
+
+void limit(QNetworkReply* reply, qint64 maxBytes, std::optional<std::chrono::milliseconds> transferLimit)
+{
+    const QString tooLarge = QStringLiteral("The answer is larger than %1 MB.").arg(maxBytes / (1024 * 1024));
+    // A declared length is refused before any of the body arrives; an undeclared one as it grows.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            endFor(reply, tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, maxBytes, tooLarge](qint64 received, qint64) {
+                         if (received > maxBytes)
+                             endFor(reply, tooLarge);
+                     });
+    if (transferLimit) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply,
+                         [reply] { endFor(reply, QStringLiteral("The answer took too long.")); });
+        timer->start(*transferLimit);
+    }
+}
+
+QString limitBroken(const QNetworkReply* reply)
+{
+    return reply->property(kLimitProperty).toString();
 }
 
 void addTrustedCa(const QSslCertificate& certificate)

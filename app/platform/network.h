@@ -3,11 +3,16 @@
 // deployment's CA; certificate errors are never ignored.
 #pragma once
 
+#include <chrono>
+
 #include <QList>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 
+#include <optional>
+
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace network {
 
@@ -24,8 +29,17 @@ void preloadTrustedCas();
 // every TLS connection use.
 void installTrustedCas();
 
-// A request to `url` that trusts exactly trustedCas().
+// A request to `url` that trusts exactly trustedCas() and follows redirects only within the
+// origin (scheme, host and port) it was sent to, so no token or password reaches another host.
 QNetworkRequest request(const QUrl& url);
+
+// Ends `reply` like a broken connection once its body would pass `maxBytes`, or, with a
+// `transferLimit`, once the whole exchange takes longer than that. Its error is then
+// OperationCanceledError and limitBroken(reply) tells which limit ended it.
+void limit(QNetworkReply* reply, qint64 maxBytes,
+           std::optional<std::chrono::milliseconds> transferLimit = std::nullopt);
+// The player-readable reason why limit() ended `reply`; empty when it did not.
+QString limitBroken(const QNetworkReply* reply);
 
 // Tests trust a locally made CA through this; the game never calls it.
 void addTrustedCa(const QSslCertificate& certificate);

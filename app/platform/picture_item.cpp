@@ -1,5 +1,6 @@
 #include "platform/picture_item.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -57,6 +58,12 @@ void PictureItem::setAsset(const QString& assetPath)
     useSource(PictureSource::fromAsset(assetPath));
 }
 
+namespace {
+// Far above any real picture (the largest is about 300 KB); beyond either, the fetch fails.
+constexpr qint64 kPictureBytesLimit = 4 * 1024 * 1024;
+constexpr std::chrono::seconds kPictureTransferLimit{30};
+} // namespace
+
 void PictureItem::setNetworkAddress(const QUrl& address)
 {
     dropPendingFetch();
@@ -66,13 +73,16 @@ void PictureItem::setNetworkAddress(const QUrl& address)
     QNetworkRequest request = network::request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     m_reply = network::manager().get(request);
+    network::limit(m_reply, kPictureBytesLimit, kPictureTransferLimit);
     connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply.data(), address] {
         reply->deleteLater();
         if (m_reply != reply)
             return;
         m_reply = nullptr;
         if (reply->error() != QNetworkReply::NoError) {
-            bf::logLine("picture: " + address.toString().toStdString() + ": " + reply->errorString().toStdString());
+            const QString broken = network::limitBroken(reply);
+            bf::logLine("picture: " + address.toString().toStdString() + ": "
+                        + (broken.isEmpty() ? reply->errorString() : broken).toStdString());
             return;
         }
         auto source = PictureSource::fromBytes(reply->readAll(), address.toString());

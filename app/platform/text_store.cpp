@@ -115,6 +115,8 @@ TextStore::Outcome TextStore::tryOpen()
     const char* const setup[] = {
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=FULL",
+        // A removed sign-in token is overwritten, not left in the file's free pages.
+        "PRAGMA secure_delete=ON",
         "PRAGMA quick_check",
     };
     for (const char* statement : setup) {

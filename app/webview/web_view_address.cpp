@@ -1,5 +1,7 @@
 #include "webview/web_view_address.h"
 
+#include <QSslError>
+
 #include "deployment_settings.h"
 #include "log.h"
 
@@ -37,6 +39,27 @@ QList<QSslCertificate> deploymentCas()
     if (cas.isEmpty())
         bf::logLine("network: the deployment's CA certificate cannot be read");
     return cas;
+}
+
+bool acceptsCertificateError(bool isUnknownAuthority, const QList<QSslCertificate>& chain, const QString& host,
+                             const QList<QSslCertificate>& cas)
+{
+    if (!isUnknownAuthority || chain.isEmpty() || !QSslCertificate::verify(chain, host).isEmpty())
+        return false;
+    // The chain's top is the deployment's CA itself, or a certificate it issued.
+    const QSslCertificate& top = chain.last();
+    for (const QSslCertificate& ca : cas) {
+        if (top == ca || top.issuerInfo(QSslCertificate::CommonName) == ca.subjectInfo(QSslCertificate::CommonName)
+                && top.issuerDisplayName() == ca.subjectDisplayName())
+            return true;
+    }
+    return false;
+}
+
+bool staysInView(const QUrl& opened, const QUrl& target)
+{
+    return target.scheme() == opened.scheme() && target.host() == opened.host()
+        && target.port(443) == opened.port(443);
 }
 
 } // namespace webview

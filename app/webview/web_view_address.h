@@ -18,4 +18,14 @@ bool isAllowedAddress(const QUrl& address);
 // The deployment's CA certificate(s); empty when none is configured or it cannot be read.
 QList<QSslCertificate> deploymentCas();
 
+// Whether the web view may accept a certificate error Chromium reports for `host`: only an
+// unknown authority (`isUnknownAuthority`), and only for a chain that verifies for `host` with the
+// trusted CAs and ends at one of `cas`, the deployment's own. Any other error is refused.
+bool acceptsCertificateError(bool isUnknownAuthority, const QList<QSslCertificate>& chain, const QString& host,
+                             const QList<QSslCertificate>& cas);
+
+// Whether a page opened at `opened` may navigate to `target` inside the web view: the same
+// scheme, host and port. Anything else belongs in the system browser.
+bool staysInView(const QUrl& opened, const QUrl& target);
+
 } // namespace webview

@@ -1,5 +1,6 @@
 #include "webview/web_view_window.h"
 
+#include <QDesktopServices>
 #include <QPushButton>
 #include <QSslCertificate>
 #include <QSslError>
@@ -9,18 +10,20 @@
 #include <QWebEngineView>
 
 #include "log.h"
+#include "webview/web_view_address.h"
 
 namespace {
 
-// A page that lets through only certificates our deployment's CA vouches for.
+// A page that lets through only certificates our deployment's CA vouches for, and stays on the
+// site it was opened for: links elsewhere open in the system browser.
 class VerifyingPage : public QWebEnginePage {
 public:
     explicit VerifyingPage(QObject* parent) : QWebEnginePage(parent)
     {
         connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
-            const QList<QSslCertificate> chain = error.certificateChain();
-            const QList<QSslError> problems = QSslCertificate::verify(chain, error.url().host());
-            if (!chain.isEmpty() && problems.isEmpty()) {
+            const bool unknownAuthority = error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid;
+            if (webview::acceptsCertificateError(unknownAuthority, error.certificateChain(), error.url().host(),
+                                                 webview::deploymentCas())) {
                 error.acceptCertificate();
                 return;
             }
@@ -28,6 +31,25 @@ public:
             error.rejectCertificate();
         });
     }
+
+    void setOpened(const QUrl& address) { m_opened = address; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (!isMainFrame || m_opened.isEmpty() || webview::staysInView(m_opened, url))
+            return true;
+        // Only what the player asked for leaves the game; a redirect or a script is just refused.
+        const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+        if (web && type == NavigationTypeLinkClicked)
+            QDesktopServices::openUrl(url);
+        else
+            bf::logLine("web view: navigation refused to " + url.host().toStdString());
+        return false;
+    }
+
+private:
+    QUrl m_opened;
 };
 
 } // namespace
@@ -37,7 +59,8 @@ WebViewWindow::WebViewWindow(QWidget* parent) : QWidget(parent), m_view(new QWeb
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("BRACKENFOLD"));
     resize(1000, 625);
-    m_view->setPage(new VerifyingPage(m_view));
+    m_page = new VerifyingPage(m_view);
+    m_view->setPage(m_page);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* column = new QVBoxLayout(this);
@@ -49,5 +72,6 @@ WebViewWindow::WebViewWindow(QWidget* parent) : QWidget(parent), m_view(new QWeb
 
 void WebViewWindow::load(const QUrl& address)
 {
+    static_cast<VerifyingPage*>(m_page)->setOpened(address);
     m_view->setUrl(address);
 }

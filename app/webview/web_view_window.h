@@ -1,9 +1,11 @@
 // The in-app web view: a window with a page and a close button. A TLS certificate error is
-// accepted only when the certificate chain verifies against the deployment's CA.
+// accepted only for an unknown authority whose chain ends at the deployment's CA; navigation stays
+// on the site the window was opened for.
 #pragma once
 
 #include <QWidget>
 
+class QWebEnginePage;
 class QWebEngineView;
 
 class WebViewWindow : public QWidget {
@@ -14,4 +16,5 @@ public:
 
 private:
     QWebEngineView* m_view;
+    QWebEnginePage* m_page = nullptr;
 };

@@ -15,6 +15,13 @@ const QColor kErrorColor(0xD3, 0x2F, 0x2F);
 const QColor kDisabledOutline(0, 0, 0, 97);
 } // namespace
 
+TextStyle hintStyleFor(const TextStyle& text)
+{
+    TextStyle hint = text;
+    hint.fill = QColor(0, 0, 0, 110);
+    return hint;
+}
+
 InputField::InputField(qreal width, const QString& hint, const Look& look, Validator validator,
                        std::function<void()> onTap, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_width(width), m_look(look), m_validator(std::move(validator)),

@@ -12,6 +12,10 @@
 class TapArea;
 class TextItem;
 
+// The hint of a field written in `text`: the same face and size, lighter, so the field keeps its
+// typeface once it is filled.
+TextStyle hintStyleFor(const TextStyle& text);
+
 class InputField : public QGraphicsObject {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 #include "get_controller/user_controller.h"
 #include "log.h"
 #include "platform/animated_picture_item.h"
+#include "platform/continue_for.h"
 #include "platform/controller_registry.h"
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
@@ -79,12 +80,10 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     m_close = new TapArea([] { Global::back(); });
     m_close->setSize(QSizeF(25, 25));
     new FixedImage(m_close, 10, cardSize.width() - 25 - 25, card);
-    m_nameField = new InputField(
-        250, QStringLiteral("Input your pet name"),
-        InputField::Look{.text = TextStyle{.family = QStringLiteral("Shantell Sans"), .size = 16, .weight = QFont::Bold},
-                         .hint = TextStyle{.size = 16, .fill = QColor(0, 0, 0, 153)},
-                         .cornerRadius = 20},
-        petNameMessage, [this] { showInput(); });
+    const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 16, .weight = QFont::Bold};
+    m_nameField = new InputField(250, QStringLiteral("Input your pet name"),
+                                 InputField::Look{.text = nameStyle, .hint = hintStyleFor(nameStyle), .cornerRadius = 20},
+                                 petNameMessage, [this] { showInput(); });
     new FixedImage(m_nameField, 75, 50, card);
     auto* animation = new AnimatedPictureItem(QStringLiteral("assets/images/image36.gif"), kGifCycleMs, 80.0);
     animation->setTransformOriginPoint(animation->boundingRect().center());
@@ -117,7 +116,7 @@ void ChooseAnimalNamePage::showInput()
     const PetAddController* petAdd = ControllerRegistry::find<PetAddController>();
     const QString offered = petAdd ? QString::fromStdString(petAdd->petAdd.value().name.value_or(std::string()))
                                    : m_nameField->text();
-    Global::showInput(QStringLiteral("Input your pet name"), offered).then(this, [this](const QString& text) {
+    continueFor(this, Global::showInput(QStringLiteral("Input your pet name"), offered), [this](const QString& text) {
         m_nameField->setText(text);
         m_nameField->validate();
         if (PetAddController* held = ControllerRegistry::find<PetAddController>()) {
@@ -152,35 +151,29 @@ void ChooseAnimalNamePage::storeLocally(const bf::User& user)
     pet.age = 0;
     pet.name = petAdd.name;
     pet.stage = "Newborn";
-    QFuture<std::optional<bool>> userStored = LocalStorage::setUser(user);
-    QFuture<std::optional<bool>> petStored = LocalStorage::setMyPet(pet);
     // The start route reads both back, so it is entered only once both are on disk; a failed
-    // write keeps the player here, name and all, to try again.
-    userStored.then(this, [this, petStored](std::optional<bool> userDone) mutable {
-        petStored.then(this, [this, userDone](std::optional<bool> petDone) {
-            if (userDone.value_or(false) && petDone.value_or(false)) {
-                Global::replaceAll(u"/");
-                return;
-            }
-            m_submission.end();
-            Global::showMessage(QStringLiteral("Your pet could not be saved. Please try again."), Global::redAccent);
-        });
-    });
+    // write keeps the player here, name and all, to try again. The pet goes first: a stored user
+    // without their pet would start at the welcome screen.
+    QFuture<void> bothStored = LocalStorage::saved(LocalStorage::setMyPet(pet))
+                                   .then(QtFuture::Launch::Sync,
+                                         [user] { return LocalStorage::saved(LocalStorage::setUser(user)); })
+                                   .unwrap();
+    continueFor(
+        this, bothStored, [] { Global::replaceAll(u"/"); }, [this] { m_submission.end(); });
 }
 
 void ChooseAnimalNamePage::addOnBackend()
 {
     const bf::PetAdd petAdd = ControllerRegistry::find<PetAddController>()->petAdd.value();
     const QString animalId = QString::fromStdString(petAdd.animalId.value_or(std::string()));
-    API::pets()
-        .add(petAdd)
-        .then(this,
-              [animalId](const std::optional<bf::Json>&) {
-                  LocalStorage::setData(StorageType::ActiveAnimal, animalId);
-                  Global::replaceAll(u"/");
-              })
-        .onFailed(this, [this](const RequestFailed&) {
-            // The request runner has shown the message; the screen stays for another try.
-            m_submission.end();
-        });
+    // A failed request or write has told the player; the screen stays for another try.
+    const auto retry = [this] { m_submission.end(); };
+    continueFor(
+        this, API::pets().add(petAdd),
+        [this, animalId, retry](const std::optional<bf::Json>&) {
+            continueFor(
+                this, LocalStorage::saved(LocalStorage::setData(StorageType::ActiveAnimal, animalId)),
+                [] { Global::replaceAll(u"/"); }, retry);
+        },
+        retry);
 }

@@ -8,6 +8,7 @@
 #include "functions/local_storage.h"
 #include "get_controller/pet_add_controller.h"
 #include "pages/login/choose_animal_name_page.h"
+#include "platform/continue_for.h"
 #include "platform/controller_registry.h"
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
@@ -23,6 +24,12 @@ struct AnimalChoice {
     qreal top;
     qreal left;
 };
+
+constexpr qreal kHeartWidth = 80;
+constexpr qreal kLeftHeartLeft = 204;
+constexpr qreal kRightHeartLeft = 499;
+// Between the hearts, less a small gap to each.
+constexpr qreal kRoomBetweenHearts = kRightHeartLeft - (kLeftHeartLeft + kHeartWidth) - 2 * 6;
 
 // In the order of ChooseAnimalPage::animalIds.
 constexpr AnimalChoice kChoices[] = {
@@ -57,16 +64,25 @@ ChooseAnimalPage::ChooseAnimalPage(QWidget* parent)
     background->setSize(Global::targetPlatform, PictureItem::Fit::Stretch);
 
     new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_sao.png"), 450), 24, 216, canvas);
-    auto* title = new TextItem(QStringLiteral("Choose your\nanimals"),
-                               TextStyle{.family = QStringLiteral("Nickainley"),
-                                         .size = 80,
-                                         .shadows = {TextStyle::Shadow{QColor(0, 0, 0, 70), QPointF(2, 3), 6}},
-                                         .lineHeight = 1.0});
+    TextStyle titleStyle{.family = QStringLiteral("Nickainley"),
+                         .size = 80,
+                         .shadows = {TextStyle::Shadow{QColor(0, 0, 0, 70), QPointF(2, 3), 6}},
+                         .lineHeight = 1.0};
+    // The column is as wide as the first line at the full size, so the lines stay centred where
+    // they belong. The second line runs between the two hearts: a face wider than the room they
+    // leave is drawn smaller, never under them.
+    const qreal columnWidth = TextItem(QStringLiteral("Choose your"), titleStyle).size().width();
+    const qreal secondLineWidth = TextItem(QStringLiteral("animals"), titleStyle).size().width();
+    if (secondLineWidth > kRoomBetweenHearts)
+        titleStyle.size *= kRoomBetweenHearts / secondLineWidth;
+    auto* title = new TextItem(QStringLiteral("Choose your\nanimals"), titleStyle);
     title->setAlignment(Qt::AlignHCenter);
-    title->setWrapWidth(title->size().width());
+    title->setWrapWidth(columnWidth);
     new FixedImage(title, 28, 225, canvas);
-    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_tim.png"), 80), 120, 204, canvas);
-    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_tim.png"), 80), 117, 499, canvas);
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_tim.png"), kHeartWidth), 120,
+                   kLeftHeartLeft, canvas);
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_tim.png"), kHeartWidth), 117,
+                   kRightHeartLeft, canvas);
 
     for (int index = 0; index < animalIds.size(); ++index) {
         const QString id = animalIds.at(index);
@@ -90,24 +106,25 @@ TapArea* ChooseAnimalPage::animalTarget(const QString& animalId) const
 void ChooseAnimalPage::pickAnimal(const QString& animalId)
 {
     if (!Global::user || !Global::user->hasToken()) {
-        adopt(animalId);
+        // The pet of a player without account is the only one they have: choosing its kind
+        // again goes home with it, unchanged, instead of naming a new one over it.
+        if (Global::myPet && Global::myPet->animalId == animalId.toStdString())
+            Global::replaceAll(u"/");
+        else
+            adopt(animalId);
         return;
     }
     // A signed-in player may have a pet of this animal already: then it is the active one.
-    API::pets()
-        .get(animalId.toStdString())
-        .then(this,
-              [this, animalId](const std::optional<bf::MyPets>& existing) {
-                  if (!existing) {
-                      adopt(animalId);
-                      return;
-                  }
-                  LocalStorage::setData(StorageType::ActiveAnimal, animalId);
-                  Global::replaceAll(u"/");
-              })
-        .onFailed(this, [](const RequestFailed&) {
-            // The request runner has shown the message; the choice stays open.
-        });
+    // A failed request or write has told the player; the choice stays open.
+    continueFor(this, API::pets().get(animalId.toStdString()),
+                [this, animalId](const std::optional<bf::MyPets>& existing) {
+                    if (!existing) {
+                        adopt(animalId);
+                        return;
+                    }
+                    continueFor(this, LocalStorage::saved(LocalStorage::setData(StorageType::ActiveAnimal, animalId)),
+                                [] { Global::replaceAll(u"/"); });
+                });
 }
 
 void ChooseAnimalPage::adopt(const QString& animalId)

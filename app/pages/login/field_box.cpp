@@ -18,6 +18,9 @@ FieldBox::FieldBox(const Look& look, std::function<void()> onTap, QGraphicsItem*
     const TextStyle style{.family = QStringLiteral("Shantell Sans"), .size = look.fontSize, .weight = QFont::Bold};
     m_text = new TextItem(QString(), style, this);
     m_text->setPos(look.textAt);
+    // A long value ends in "…" inside the box, with the same margin on the right as on the left.
+    m_text->setWrapWidth(look.width - 2 * look.textAt.x());
+    m_text->setMaxLines(1);
 }
 
 void FieldBox::setShownText(const QString& text)

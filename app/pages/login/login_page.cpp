@@ -14,6 +14,7 @@
 #include "platform/observe_later.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/continue_for.h"
 
 namespace {
 constexpr qreal kBoxWidth = 400;
@@ -89,14 +90,14 @@ void LoginPage::addBear()
 
 QFuture<void> LoginPage::askLoginName()
 {
-    return Global::showInput(QStringLiteral("Input your username"), loginName.value())
-        .then(this, [this](const QString& text) { loginName.set(text); });
+    return continueFor(this, Global::showInput(QStringLiteral("Input your username"), loginName.value()),
+                       [this](const QString& text) { loginName.set(text); });
 }
 
 QFuture<void> LoginPage::askPassword()
 {
-    return Global::showInput(QStringLiteral("Input your password"), password.value(), true)
-        .then(this, [this](const QString& text) { password.set(text); });
+    return continueFor(this, Global::showInput(QStringLiteral("Input your password"), password.value(), true),
+                       [this](const QString& text) { password.set(text); });
 }
 
 void LoginPage::login()
@@ -104,10 +105,10 @@ void LoginPage::login()
     if (!m_submission.begin())
         return;
     // Sent exactly as typed; the backend judges them.
-    API::users()
-        .login(loginName.value().toStdString(), password.value().toStdString())
-        .then(this, [](const bf::User& user) { enterSignedIn(user); })
-        .onFailed(this, [this](const RequestFailed&) {
+    continueFor(
+        this, API::users().login(loginName.value().toStdString(), password.value().toStdString()),
+        [this](const bf::User& user) { enterSignedIn(this, user, [this] { m_submission.end(); }); },
+        [this] {
             // The runner has shown the message; the texts stay for another try.
             m_submission.end();
         });

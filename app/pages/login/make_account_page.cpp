@@ -16,6 +16,7 @@
 #include "platform/observe_later.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/continue_for.h"
 
 namespace {
 constexpr qreal kBoxWidth = 312;
@@ -117,13 +118,14 @@ QFuture<void> MakeAccountPage::ask(Field field)
         if (candidate.field == field)
             block = &candidate;
     const std::optional<std::string>& value = controller.usersRegister.value().*field;
-    return Global::showInput(QString::fromLatin1(block->hint), value ? QString::fromStdString(*value) : QString(),
-                             block->obscureText)
-        .then(this, [this, field](const QString& text) {
-            bf::UsersRegister form = controller.usersRegister.value();
-            form.*field = text.toStdString();
-            controller.updateDisplay(form);
-        });
+    return continueFor(this,
+                       Global::showInput(QString::fromLatin1(block->hint),
+                                         value ? QString::fromStdString(*value) : QString(), block->obscureText),
+                       [this, field](const QString& text) {
+                           bf::UsersRegister form = controller.usersRegister.value();
+                           form.*field = text.toStdString();
+                           controller.updateDisplay(form);
+                       });
 }
 
 void MakeAccountPage::createAccount()
@@ -135,10 +137,18 @@ void MakeAccountPage::createAccount()
     }
     if (!m_submission.begin())
         return;
-    API::users()
-        .register_(form)
-        .then(this, [this](const std::optional<bf::Json>&) { login(); })
-        .onFailed(this, [this](const RequestFailed&) {
+    const std::pair<std::string, std::string> account{form.username.value_or(""), form.password.value_or("")};
+    if (m_registered == account) {
+        login();
+        return;
+    }
+    continueFor(
+        this, API::users().register_(form),
+        [this, account](const std::optional<bf::Json>&) {
+            m_registered = account;
+            login();
+        },
+        [this] {
             // The runner has shown the message; every value stays for another try.
             m_submission.end();
         });
@@ -147,8 +157,8 @@ void MakeAccountPage::createAccount()
 void MakeAccountPage::login()
 {
     const bf::UsersRegister& form = controller.usersRegister.value();
-    API::users()
-        .login(form.username, form.password)
-        .then(this, [](const bf::User& user) { enterSignedIn(user); })
-        .onFailed(this, [this](const RequestFailed&) { m_submission.end(); });
+    continueFor(
+        this, API::users().login(form.username, form.password),
+        [this](const bf::User& user) { enterSignedIn(this, user, [this] { m_submission.end(); }); },
+        [this] { m_submission.end(); });
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QFuture>
 
@@ -51,6 +52,9 @@ private:
     FieldBox* buildInput(const Block& block);
     void login();
 
+    // The account this screen has registered: after a failed login, "Okay!" with the same name
+    // and password only logs in again (registering anew would be refused as a taken name).
+    std::optional<std::pair<std::string, std::string>> m_registered;
     FieldBox* m_boxes[4] = {};
     OkayButton* m_okay = nullptr;
     IconButton* m_back = nullptr;

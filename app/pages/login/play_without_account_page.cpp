@@ -14,6 +14,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/continue_for.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 30, .weight = QFont::Bold};
     m_nameField = new InputField(cardSize.width() - 50 - 50, QStringLiteral("Input your name"),
                                  InputField::Look{.text = nameStyle,
-                                                  .hint = TextStyle{.size = 30, .fill = QColor(0, 0, 0, 153)},
+                                                  .hint = hintStyleFor(nameStyle),
                                                   .cornerRadius = 35},
                                  nameMessage, [this] { showInput(); });
     new FixedImage(m_nameField, 92, 50, card);
@@ -92,12 +93,13 @@ PlayWithoutAccountPage::~PlayWithoutAccountPage()
 
 void PlayWithoutAccountPage::showInput()
 {
-    Global::showInput(QStringLiteral("Input your name"), m_nameField->text()).then(this, [this](const QString& text) {
-        m_nameField->setText(text);
-        m_nameField->validate();
-        m_userController->user.edit().fullName = text.toStdString();
-        m_userController->user.notify();
-    });
+    continueFor(this, Global::showInput(QStringLiteral("Input your name"), m_nameField->text()),
+                [this](const QString& text) {
+                    m_nameField->setText(text);
+                    m_nameField->validate();
+                    m_userController->user.edit().fullName = text.toStdString();
+                    m_userController->user.notify();
+                });
 }
 
 void PlayWithoutAccountPage::submit()

@@ -2,9 +2,11 @@
 
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "platform/continue_for.h"
 
-void enterSignedIn(const bf::User& user)
+void enterSignedIn(QObject* screen, const bf::User& user, std::function<void()> onNotStored)
 {
-    LocalStorage::setUser(user);
-    Global::replaceAll(u"/");
+    continueFor(
+        screen, LocalStorage::saved(LocalStorage::setUser(user)), [] { Global::replaceAll(u"/"); },
+        std::move(onNotStored));
 }

@@ -2,8 +2,12 @@
 // start route "/" decide where the player goes next.
 #pragma once
 
+#include <functional>
+
 #include "objects/user.h"
 
-// Starts storing `user` and, without waiting for the write, replaces the whole stack with "/"
-// (the start route's read of the user comes after the write, so it sees the new user).
-void enterSignedIn(const bf::User& user);
+class QObject;
+
+// Stores `user` and, once it is on disk, replaces the whole stack with "/". When the write fails
+// the player has been told and stays on `screen`, whose `onNotStored` runs.
+void enterSignedIn(QObject* screen, const bf::User& user, std::function<void()> onNotStored);

@@ -12,6 +12,7 @@
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "log.h"
+#include "platform/continue_for.h"
 #include "platform/text_item.h"
 
 namespace {
@@ -31,16 +32,21 @@ StartRoutePage::StartRoutePage(QWidget* parent) : QWidget(parent)
     setPalette(white);
 
     // A failed request has shown its message; the decision then runs with an empty catalogue.
-    API::animals().get().then(this, [this](QFuture<std::vector<bf::DataAnimal>> request) {
-        try {
-            Global::animals = request.result();
-        } catch (...) {
-            Global::animals.clear();
-        }
+    const auto decide = [this] {
         m_redirect = new RedirectPage(this);
         m_redirect->setGeometry(rect());
         m_redirect->show();
-    });
+    };
+    continueFor(
+        this, API::animals().get(),
+        [decide](const std::vector<bf::DataAnimal>& animals) {
+            Global::animals = animals;
+            decide();
+        },
+        [decide] {
+            Global::animals.clear();
+            decide();
+        });
 }
 
 void StartRoutePage::resizeEvent(QResizeEvent*)
@@ -56,7 +62,7 @@ RedirectPage::RedirectPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 
 void RedirectPage::initialData()
 {
-    LocalStorage::getUser().then(this, [this](const std::optional<bf::User>& stored) {
+    continueFor(this, LocalStorage::getUser(), [this](const std::optional<bf::User>& stored) {
         if (!stored) {
             go(u"/WelcomePage");
             return;
@@ -66,7 +72,7 @@ void RedirectPage::initialData()
             decideForSignedIn();
             return;
         }
-        LocalStorage::getMyPet().then(this, [this](const std::optional<bf::MyPets>& pet) {
+        continueFor(this, LocalStorage::getMyPet(), [this](const std::optional<bf::MyPets>& pet) {
             if (pet)
                 goHome(*pet);
             else
@@ -77,26 +83,22 @@ void RedirectPage::initialData()
 
 void RedirectPage::decideForSignedIn()
 {
-    LocalStorage::getData(StorageType::ActiveAnimal).then(this, [this](const std::optional<QString>& animalId) {
+    continueFor(this, LocalStorage::getData(StorageType::ActiveAnimal), [this](const std::optional<QString>& animalId) {
         bf::logLine("activeAnimal: " + (animalId ? animalId->toStdString() : std::string("null")));
         if (!animalId) {
             go(u"/ChooseAnimalPage");
             return;
         }
         // The pet of a signed-in player always comes from the backend.
-        API::pets().get(animalId->toStdString()).then(this, [this](QFuture<std::optional<bf::MyPets>> request) {
-            std::optional<bf::MyPets> pet;
-            try {
-                pet = request.result();
-            } catch (...) {
-                offerRecovery();
-                return;
-            }
-            if (pet)
-                goHome(*pet);
-            else
-                go(u"/ChooseAnimalPage");
-        });
+        continueFor(
+            this, API::pets().get(animalId->toStdString()),
+            [this](const std::optional<bf::MyPets>& pet) {
+                if (pet)
+                    goHome(*pet);
+                else
+                    go(u"/ChooseAnimalPage");
+            },
+            [this] { offerRecovery(); });
     });
 }
 

@@ -145,6 +145,24 @@ private Q_SLOTS:
         // A new start lands on the home screen again.
         m_fixture->openGame();
         QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAs<HomePage>(), 15000);
+
+        // A stray tap on the avatar, then the pet's own kind: home again with the same pet, not a
+        // new Newborn over it. Another kind still asks for a new pet's name.
+        home = ScreenFixture::topAs<HomePage>();
+        ScreenFixture::tap(*home, *home->avatar());
+        QTRY_VERIFY(ScreenFixture::topAs<ChooseAnimalPage>());
+        choice = ScreenFixture::topAs<ChooseAnimalPage>();
+        ScreenFixture::tap(*choice, *choice->animalTarget(QStringLiteral("panda")));
+        QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAs<HomePage>(), 15000);
+        QCOMPARE(bf::MyPets::fromJson(storedJson(StorageType::MyPet)), pet);
+        QCOMPARE(Global::myPet, std::optional(pet));
+        home = ScreenFixture::topAs<HomePage>();
+        ScreenFixture::tap(*home, *home->avatar());
+        QTRY_VERIFY(ScreenFixture::topAs<ChooseAnimalPage>());
+        choice = ScreenFixture::topAs<ChooseAnimalPage>();
+        ScreenFixture::tap(*choice, *choice->animalTarget(QStringLiteral("rhino")));
+        QTRY_VERIFY(ScreenFixture::topAs<ChooseAnimalNamePage>());
+        QCOMPARE(bf::MyPets::fromJson(storedJson(StorageType::MyPet)), pet);
     }
 
     void unsavedPetKeepsThePlayerHere()

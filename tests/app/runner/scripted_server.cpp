@@ -9,6 +9,8 @@ QByteArray reasonOf(int status)
     switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -96,6 +98,21 @@ void ScriptedServer::incomingConnection(qintptr descriptor)
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
         if (!answer.contentType.isEmpty())
             response += "Content-Type: " + answer.contentType + "\r\n";
+        if (!answer.location.isEmpty())
+            response += "Location: " + answer.location + "\r\n";
+        if (answer.endless) {
+            response += "Connection: close\r\n\r\n" + answer.body;
+            socket->write(response);
+            // More body whenever the last piece has gone out, until the client hangs up.
+            const QByteArray piece(64 * 1024, ' ');
+            connect(socket, &QSslSocket::encryptedBytesWritten, this, [this, socket, piece] {
+                if (socket->encryptedBytesToWrite() > 0 || m_endlessBytesSent >= kEndlessCap)
+                    return;
+                m_endlessBytesSent += piece.size();
+                socket->write(piece);
+            });
+            return;
+        }
         response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
         response += answer.body;
         socket->write(response);

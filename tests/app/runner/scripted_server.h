@@ -33,6 +33,10 @@ struct ScriptedAnswer {
     QByteArray contentType = "application/json; charset=utf-8"; // empty: no Content-Type
     QByteArray body;
     bool silent = false; // never answer at all
+    QByteArray location; // a "Location" header (for redirects)
+    // After the head, body bytes without end (no Content-Length), until the client closes the
+    // connection or kEndlessCap bytes have gone out.
+    bool endless = false;
 };
 
 class ScriptedServer : public QTcpServer {
@@ -49,6 +53,12 @@ public:
     void answerWith(ScriptedAnswer answer);
     void answerWith(std::function<ScriptedAnswer(const ReceivedRequest&)> script);
 
+    // Where an endless body stops at the latest, so a client that never stops reading does not
+    // keep a test running.
+    static constexpr qint64 kEndlessCap = 512 * 1024 * 1024;
+    // Body bytes written for endless answers so far.
+    qint64 endlessBytesSent() const { return m_endlessBytesSent; }
+
     const QList<ReceivedRequest>& requests() const { return m_requests; }
     void forgetRequests() { m_requests.clear(); }
 
@@ -60,4 +70,5 @@ private:
     QSslKey m_key;
     std::function<ScriptedAnswer(const ReceivedRequest&)> m_script;
     QList<ReceivedRequest> m_requests;
+    qint64 m_endlessBytesSent = 0;
 };
