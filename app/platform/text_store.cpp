@@ -193,5 +193,11 @@ TextStore::Outcome TextStore::tryWrite(const QString& key, const std::optional<Q
     // One statement outside any open transaction: SQLite commits it durably on its own.
     if (!query.exec())
         return failure("writing", query.lastError());
+    // The write-ahead log still holds the replaced text (a signed-out token): move the change into
+    // the database, whose freed space secure_delete has zeroed, and empty the log. The write is
+    // already durable, so a failed checkpoint only leaves the log for the next one.
+    QSqlQuery checkpoint(QSqlDatabase::database(m_connectionName, false));
+    if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+        failure("emptying the log", checkpoint.lastError());
     return Outcome::Done;
 }

@@ -128,6 +128,27 @@ private Q_SLOTS:
         QCOMPARE(read(StorageType::MyPet), std::nullopt);        // never written
     }
 
+    // A signed-out player's token is gone from the files, not only from the table: neither the
+    // database's free space nor its write-ahead log keeps it, while the store is open or after.
+    void signedOutTokenLeavesNoTraceInTheFiles()
+    {
+        const std::string token = "tok-6f1c2d9a8b7e4c3f";
+        QVERIFY(awaitResult(LocalStorage::setUser(bf::User{.fullName = "Lan", .token = token})).value_or(false));
+        QVERIFY(awaitResult(LocalStorage::setUser(std::nullopt)).value_or(false));
+        const auto filesHoldToken = [this, &token] {
+            for (const QFileInfo& file : QDir(m_dir->path()).entryInfoList(QDir::Files)) {
+                QFile opened(file.filePath());
+                if (opened.open(QIODevice::ReadOnly) && opened.readAll().contains(QByteArray::fromStdString(token)))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!filesHoldToken());
+        LocalStorage::openAt(databasePath());
+        QCOMPARE(read(StorageType::User), std::optional<QString>(QStringLiteral("null")));
+        QVERIFY(!filesHoldToken());
+    }
+
     void everyAccessPrintsItsKeyInTheOrderStarted()
     {
         LogCapture log;

@@ -1,10 +1,12 @@
 // The addresses the web view helper opens (the deployment's watch pages and backend, over https)
 // and the helper's refusal of any other before it loads a page.
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QUrl>
 
 #include "deployment_settings.h"
+#include "test_certificates.h"
 #include "webview/web_view_address.h"
 
 class TestWebViewAddress : public QObject {
@@ -36,6 +38,56 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(bool, allowed);
         QCOMPARE(webview::isAllowedAddress(QUrl(address)), allowed);
+    }
+
+    // Which certificate errors the web view lets through: only an unknown authority, only for a
+    // chain that verifies and ends at the deployment's own CA.
+    void certificateErrors_data()
+    {
+        QTest::addColumn<bool>("unknownAuthority");
+        QTest::addColumn<int>("chain"); // 0 ours, 1 another CA's, 2 none
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("unknown authority, our CA") << true << 0 << QStringLiteral("localhost") << true;
+        QTest::newRow("another error, our CA") << false << 0 << QStringLiteral("localhost") << false;
+        QTest::newRow("our CA, but for another host") << true << 0 << QStringLiteral("example.org") << false;
+        QTest::newRow("another CA that verifies") << true << 1 << QStringLiteral("localhost") << false;
+        QTest::newRow("no chain") << true << 2 << QStringLiteral("localhost") << false;
+    }
+    void certificateErrors()
+    {
+        QFETCH(bool, unknownAuthority);
+        QFETCH(int, chain);
+        QFETCH(QString, host);
+        QFETCH(bool, accepted);
+        static const TestCertificates ours(QStringLiteral("Brackenfold deployment CA"));
+        static const TestCertificates theirs(QStringLiteral("Some other CA"));
+        QVERIFY(ours.isValid() && theirs.isValid());
+        // Both CAs are trusted for verification, as the system's and the deployment's are.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({ours.authority(), theirs.authority()});
+        QSslConfiguration::setDefaultConfiguration(tls);
+
+        const QList<QSslCertificate> chains[] = {{ours.serverCertificate(), ours.authority()},
+                                                 {theirs.serverCertificate(), theirs.authority()},
+                                                 {}};
+        QCOMPARE(webview::acceptsCertificateError(unknownAuthority, chains[chain], host, {ours.authority()}), accepted);
+    }
+
+    void staysOnItsOrigin_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("same site, another page") << QStringLiteral("https://localhost:8443/videos/a.webm") << true;
+        QTest::newRow("another port") << QStringLiteral("https://localhost:9443/watch") << false;
+        QTest::newRow("plain http") << QStringLiteral("http://localhost:8443/watch") << false;
+        QTest::newRow("another host") << QStringLiteral("https://example.org/") << false;
+    }
+    void staysOnItsOrigin()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, stays);
+        QCOMPARE(webview::staysInView(QUrl(QStringLiteral("https://localhost:8443/watch?v=abc")), QUrl(target)), stays);
     }
 
     void helperRefusesOtherAddresses_data()
