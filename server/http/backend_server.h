@@ -11,14 +11,18 @@ class SSLServer;
 
 namespace bf::server {
 
+class ConnectionDeadlines;
 struct Services;
 
 struct ServerLimits {
-    int threads = 16;
+    // Connections served at once, each on a thread of its own.
+    int connections = 256;
     std::size_t maxBodyBytes = 64 * 1024;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10;
     int keepAliveSeconds = 5;
+    // A request must arrive whole and be answered within this time (see ConnectionDeadlines).
+    int requestSeconds = 15;
 };
 
 class BackendServer {
@@ -36,6 +40,8 @@ public:
     void stop();
 
 private:
+    // Declared first: the server's TLS sessions report to it until the last one ends.
+    std::unique_ptr<ConnectionDeadlines> m_deadlines;
     std::unique_ptr<httplib::SSLServer> m_server;
 };
 
