@@ -1,6 +1,6 @@
 #include "http/backend_server.h"
 
-#include "http/connection_deadlines.h"
+#include "http/connection_limits.h"
 #include "http/connection_threads.h"
 #include "http/envelope.h"
 #include "http/request_framing.h"
@@ -89,8 +89,9 @@ httplib::Server::HandlerResponse describeError(const httplib::Request& request,
 
 BackendServer::BackendServer(Services& services, const std::filesystem::path& certificate,
                              const std::filesystem::path& privateKey, const ServerLimits& limits)
-    : m_deadlines(std::make_unique<ConnectionDeadlines>(
-          std::chrono::seconds(limits.requestSeconds), std::chrono::seconds(limits.keepAliveSeconds))),
+    : m_connectionLimits(std::make_unique<ConnectionLimits>(std::chrono::seconds(limits.requestSeconds),
+                                                            std::chrono::seconds(limits.keepAliveSeconds),
+                                                            limits.maxRequestBytes)),
       m_server(std::make_unique<httplib::SSLServer>(certificate.c_str(), privateKey.c_str()))
 {
     if (!m_server->is_valid())
@@ -98,7 +99,7 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
                                  + " with the key " + privateKey.string()
                                  + " (make them with scripts/make-local-cert)");
     applyTlsSettings(m_server->ssl_context());
-    m_deadlines->watch(m_server->ssl_context());
+    m_connectionLimits->watch(m_server->ssl_context());
     auto& server = *m_server;
     const int connections = limits.connections;
     server.new_task_queue = [connections] { return new ConnectionThreads(connections); };
@@ -124,7 +125,8 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
     });
     server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         logRequest(request, response);
-        m_deadlines->answered(request.ssl, response.get_header_value("Connection") == "close");
+        m_connectionLimits->answered(request.ssl,
+                                     response.get_header_value("Connection") == "close");
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse(describeError));
     server.set_exception_handler(

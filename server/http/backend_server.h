@@ -11,17 +11,19 @@ class SSLServer;
 
 namespace bf::server {
 
-class ConnectionDeadlines;
+class ConnectionLimits;
 struct Services;
 
 struct ServerLimits {
     // Connections served at once, each on a thread of its own.
     int connections = 256;
     std::size_t maxBodyBytes = 64 * 1024;
+    // What one request may send over TLS, headers and body (see ConnectionLimits).
+    std::size_t maxRequestBytes = 256 * 1024;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10;
     int keepAliveSeconds = 5;
-    // A request must arrive whole and be answered within this time (see ConnectionDeadlines).
+    // A request must arrive whole and be answered within this time (see ConnectionLimits).
     int requestSeconds = 15;
 };
 
@@ -41,7 +43,7 @@ public:
 
 private:
     // Declared first: the server's TLS sessions report to it until the last one ends.
-    std::unique_ptr<ConnectionDeadlines> m_deadlines;
+    std::unique_ptr<ConnectionLimits> m_connectionLimits;
     std::unique_ptr<httplib::SSLServer> m_server;
 };
 

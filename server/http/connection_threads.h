@@ -1,6 +1,6 @@
 // Runs each connection on a thread of its own, at most `limit` at once. A client that idles or
 // sends slowly then holds only its own thread, never one that other players are waiting for;
-// connection deadlines end it. At the limit, new connections wait in the listen queue.
+// ConnectionLimits end it. At the limit, new connections wait in the listen queue.
 #pragma once
 
 #include <httplib.h>

@@ -20,9 +20,6 @@ bool carriesBody(const std::string& method)
     return method == "POST" || method == "PUT" || method == "PATCH";
 }
 
-// Skipping reads the whole body; beyond this the client is not worth the wait.
-constexpr std::uint64_t kSkippableBodyBytes = 1024 * 1024;
-
 } // namespace
 
 std::optional<FramingRefusal> framingRefusal(const httplib::Request& request,
@@ -36,7 +33,8 @@ std::optional<FramingRefusal> framingRefusal(const httplib::Request& request,
     // Without a length the body would run until the client closes the connection.
     if (carriesBody(request.method) && !request.has_header("Content-Length"))
         return FramingRefusal{411, "Please send the request body with a Content-Length"};
-    if (request.get_header_value<std::uint64_t>("Content-Length") > kSkippableBodyBytes)
+    // Skipping a body reads it: up to twice the limit, well within what one request may send.
+    if (request.get_header_value<std::uint64_t>("Content-Length") > 2 * maxBodyBytes)
         return FramingRefusal{413, "The request body is larger than "
                                        + std::to_string(maxBodyBytes / 1024) + " KiB"};
     return std::nullopt;

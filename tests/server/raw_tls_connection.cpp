@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,8 +64,31 @@ bool RawTlsConnection::send(std::string_view bytes)
 std::string RawTlsConnection::receive(int timeoutMs)
 {
     std::string out;
+    receiveInto(out, timeoutMs, [](const std::string&) { return false; });
+    return out;
+}
+
+std::string RawTlsConnection::receiveAnswer(int timeoutMs)
+{
+    std::string out;
+    receiveInto(out, timeoutMs, [](const std::string& received) {
+        const auto headEnd = received.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            return false;
+        static const QRegularExpression length(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const auto match = length.match(QString::fromLatin1(received.substr(0, headEnd + 2)));
+        const std::size_t bodySize = match.hasMatch() ? match.captured(1).toULongLong() : 0;
+        return received.size() >= headEnd + 4 + bodySize;
+    });
+    return out;
+}
+
+template <class Done>
+void RawTlsConnection::receiveInto(std::string& out, int timeoutMs, Done done)
+{
     const QDeadlineTimer deadline(timeoutMs);
-    while (m_open) {
+    while (m_open && !done(out)) {
         if (SSL_pending(m_ssl) == 0) {
             pollfd ready{.fd = m_socket, .events = POLLIN, .revents = 0};
             if (::poll(&ready, 1, static_cast<int>(deadline.remainingTime())) <= 0)
@@ -77,7 +101,6 @@ std::string RawTlsConnection::receive(int timeoutMs)
         else if (SSL_get_error(m_ssl, read) != SSL_ERROR_WANT_READ)
             m_open = false;
     }
-    return out;
 }
 
 } // namespace bf::test

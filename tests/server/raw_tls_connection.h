@@ -31,8 +31,14 @@ public:
     bool send(std::string_view bytes);
     // What arrives within `timeoutMs`, up to the server's close (which isOpen() then reports).
     std::string receive(int timeoutMs);
+    // One HTTP answer, head and body (by its Content-Length); empty when none came in time.
+    std::string receiveAnswer(int timeoutMs);
 
 private:
+    // Appends what arrives to `out` until `done(out)`, the deadline or the server's close.
+    template <class Done>
+    void receiveInto(std::string& out, int timeoutMs, Done done);
+
     int m_socket = -1;
     ssl_ctx_st* m_context = nullptr;
     ssl_st* m_ssl = nullptr;

@@ -95,6 +95,30 @@ private Q_SLOTS:
         QCOMPARE(m_server->call("GET", "/animals").status, 200);
     }
 
+    void aRequestMaySendOnlySoMuch()
+    {
+        // Request after request on one connection, far more than one request's worth in all.
+        RawTlsConnection kept(m_server->port(), m_server->caFile());
+        const std::string body = std::string(60 * 1024, ' ') + "{}";
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(kept.send("POST /users/login HTTP/1.1\r\nHost: localhost\r\nContent-Length: "
+                              + std::to_string(body.size()) + "\r\n\r\n" + body));
+            const std::string answer = kept.receiveAnswer(10000);
+            QVERIFY2(answer.starts_with("HTTP/1.1 400 "), answer.c_str());
+        }
+        QVERIFY(kept.isOpen());
+
+        // Header lines without end: cut off before an answer, not kept in memory until a deadline.
+        RawTlsConnection flooding(m_server->port(), m_server->caFile());
+        flooding.send("POST /users/login HTTP/1.1\r\nHost: localhost\r\n");
+        const std::string line = "X-Filler: " + std::string(8000, 'x') + "\r\n";
+        for (int i = 0; i < 1000 && flooding.send(line); ++i) {
+        }
+        QCOMPARE(flooding.receive(5000), std::string());
+        QVERIFY(!flooding.isOpen());
+        QCOMPARE(m_server->call("GET", "/animals").status, 200);
+    }
+
 private:
     ContentFixture m_content;
     std::unique_ptr<ServerProcess> m_server;
