@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Measures brackenfold-server against hostile clients on 127.0.0.1 only: the server's resident
-memory during a 400 MiB chunked upload (against idle), how many wrong passwords of a burst of 40
-simultaneous logins get checked, and how fast a normal request is answered while 64 clients
+memory while one client sends 400 MiB (chunked, with a Content-Length, as endless header lines)
+or a gzip body that unpacks to 60 MB, against idle; how many wrong passwords of a burst of 40
+simultaneous logins get checked; and how fast a normal request is answered while 64 clients
 trickle header lines.
 
 Usage: bench/server/hostile_clients.py [BUILD_DIR]   (default build/srv-rel; Release server)
 """
+import gzip
 import json
 import os
 import pathlib
@@ -26,6 +28,7 @@ BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build/srv-rel
 SERVER = BUILD / "server/brackenfold-server"
 HOST = "127.0.0.1"
 MIB = 1024 * 1024
+GZIP_BOMB = gzip.compress(b" " * (60 * 1000 * 1000), compresslevel=9)
 
 
 class Server:
@@ -73,8 +76,9 @@ class Server:
         self.process.wait(timeout=30)
 
 
-def chunked_upload(server, total_bytes):
-    """Peak RSS above idle while one client streams a chunked login body of total_bytes."""
+def peak_memory_while_sending(server, head, piece, total_bytes):
+    """Resident memory while one client sends `head`, then `piece` after `piece` up to total_bytes
+    (or until the server ends the connection): idle and peak KiB, bytes sent, the answer's status."""
     server.call("GET", "/animals")
     idle = server.rss_kib()
     peak = idle
@@ -93,14 +97,12 @@ def chunked_upload(server, total_bytes):
     connection = server.connect()
     answer = b""
     try:
-        connection.sendall(b"POST /users/login HTTP/1.1\r\nHost: localhost\r\n"
-                           b"Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n")
-        chunk = b"%x\r\n" % (64 * 1024) + b" " * (64 * 1024) + b"\r\n"
+        connection.sendall(head)
         while sent < total_bytes and time.time() - started < 120:
-            connection.sendall(chunk)
-            sent += 64 * 1024
+            connection.sendall(piece)
+            sent += len(piece)
     except OSError:
-        pass  # the server closed the connection
+        pass  # the server ended the connection
     try:
         connection.settimeout(2)
         answer = connection.recv(200)
@@ -110,8 +112,14 @@ def chunked_upload(server, total_bytes):
     time.sleep(0.5)
     sampling = False
     sampler.join()
-    status = answer.split(b"\r\n", 1)[0].decode(errors="replace") or "(connection reset)"
+    status = answer.split(b"\r\n", 1)[0].decode(errors="replace") or "(no answer: connection ended)"
     return idle, peak, sent, status
+
+
+def report_memory(label, result):
+    idle, peak, sent, status = result
+    print(f"{label}: idle RSS {idle / 1024:.1f} MiB, peak {peak / 1024:.1f} MiB "
+          f"(+{(peak - idle) / 1024:.1f} MiB); the client sent {sent / MIB:.1f} MiB; answer: {status}")
 
 
 def login_burst(server, guesses):
@@ -189,9 +197,17 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         server = Server(folder)
         try:
-            idle, peak, sent, status = chunked_upload(server, 400 * MIB)
-            print(f"chunked upload of 400 MiB: idle RSS {idle / 1024:.1f} MiB, peak {peak / 1024:.1f} MiB "
-                  f"(+{(peak - idle) / 1024:.1f} MiB); the client sent {sent / MIB:.1f} MiB; answer: {status}")
+            login = b"POST /users/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+            chunk = b"%x\r\n" % (64 * 1024) + b" " * (64 * 1024) + b"\r\n"
+            report_memory("chunked upload of 400 MiB", peak_memory_while_sending(
+                server, login + b"Transfer-Encoding: chunked\r\n\r\n", chunk, 400 * MIB))
+            report_memory("400 MiB with a Content-Length", peak_memory_while_sending(
+                server, login + b"Content-Length: %d\r\n\r\n" % (400 * MIB), b" " * 65536, 400 * MIB))
+            report_memory("gzip body (60 MB unpacked)", peak_memory_while_sending(
+                server, login + b"Content-Encoding: gzip\r\nContent-Length: %d\r\n\r\n" % len(GZIP_BOMB),
+                GZIP_BOMB, len(GZIP_BOMB)))
+            report_memory("endless header lines, 400 MiB", peak_memory_while_sending(
+                server, login, b"X-Filler: " + b"x" * 8000 + b"\r\n", 400 * MIB))
             checked, refused, right = login_burst(server, 40)
             print(f"burst of 40 wrong passwords: {checked} checked (401), {refused} refused unchecked (429); "
                   f"the right password afterwards: {right}")
