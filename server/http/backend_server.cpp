@@ -61,7 +61,7 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
 }
 
 httplib::Server::HandlerResponse describeError(const httplib::Request& request,
-                                               httplib::Response& response)
+                                               httplib::Response& response, std::size_t maxBodyBytes)
 {
     if (!response.body.empty())
         return httplib::Server::HandlerResponse::Unhandled; // a handler's own envelope
@@ -76,7 +76,7 @@ httplib::Server::HandlerResponse describeError(const httplib::Request& request,
             answerFailure(response, 404, "There is nothing at this address");
         break;
     }
-    case 413: answerFailure(response, 413, "The request body is larger than 64 KiB"); break;
+    case 413: answerFailure(response, 413, bodyTooLargeMessage(maxBodyBytes)); break;
     case 400: answerFailure(response, 400, "The request could not be read"); break;
     default:
         answerFailure(response, response.status,
@@ -128,7 +128,10 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
         m_connectionLimits->answered(request.ssl,
                                      response.get_header_value("Connection") == "close");
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse(describeError));
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [maxBodyBytes](const httplib::Request& request, httplib::Response& response) {
+            return describeError(request, response, maxBodyBytes);
+        }));
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
             std::string what = "unknown";

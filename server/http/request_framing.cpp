@@ -22,6 +22,11 @@ bool carriesBody(const std::string& method)
 
 } // namespace
 
+std::string bodyTooLargeMessage(std::size_t maxBodyBytes)
+{
+    return "The request body is larger than " + std::to_string(maxBodyBytes / 1024) + " KiB";
+}
+
 std::optional<FramingRefusal> framingRefusal(const httplib::Request& request,
                                              std::size_t maxBodyBytes)
 {
@@ -35,8 +40,7 @@ std::optional<FramingRefusal> framingRefusal(const httplib::Request& request,
         return FramingRefusal{411, "Please send the request body with a Content-Length"};
     // Skipping a body reads it: up to twice the limit, well within what one request may send.
     if (request.get_header_value<std::uint64_t>("Content-Length") > 2 * maxBodyBytes)
-        return FramingRefusal{413, "The request body is larger than "
-                                       + std::to_string(maxBodyBytes / 1024) + " KiB"};
+        return FramingRefusal{413, bodyTooLargeMessage(maxBodyBytes)};
     return std::nullopt;
 }
 

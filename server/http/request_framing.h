@@ -20,6 +20,8 @@ struct FramingRefusal {
     std::string description;
 };
 
+std::string bodyTooLargeMessage(std::size_t maxBodyBytes);
+
 // A refused request's connection must end after the answer: its body was not read.
 std::optional<FramingRefusal> framingRefusal(const httplib::Request& request,
                                              std::size_t maxBodyBytes);

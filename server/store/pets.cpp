@@ -148,19 +148,15 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             return {.outcome = PetOutcome::NoPet};
         if (isBound(connection, *pet, accessoryId))
             return {.outcome = PetOutcome::AlreadyOwned, .list = ownedAccessories(connection, *pet)};
-        std::int64_t balance = 0;
-        {
-            Statement charge = connection.prepare(
-                "UPDATE users SET coin = coin - ?2 WHERE id = ?1 AND coin >= ?2 RETURNING coin");
-            charge.bind(1, userId).bind(2, price);
-            if (!charge.step()) {
-                Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
-                select.bind(1, userId);
-                return {.outcome = PetOutcome::NotEnoughCoins,
-                        .balance = select.step() ? select.integer(0) : 0};
-            }
-            balance = charge.integer(0);
-            charge.run();
+        connection.prepare("UPDATE users SET coin = coin - ?2 WHERE id = ?1 AND coin >= ?2")
+            .bind(1, userId)
+            .bind(2, price)
+            .run();
+        if (connection.changes() == 0) {
+            Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
+            select.bind(1, userId);
+            return {.outcome = PetOutcome::NotEnoughCoins,
+                    .balance = select.step() ? select.integer(0) : 0};
         }
         connection
             .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
@@ -170,7 +166,7 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             .bind(2, accessoryId)
             .run();
         touch(connection, *pet);
-        AccessoryChange change{.list = ownedAccessories(connection, *pet), .balance = balance};
+        AccessoryChange change{.list = ownedAccessories(connection, *pet)};
         return change;
     });
 }
