@@ -7,7 +7,7 @@ namespace bf::server {
 
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--content DIR] [--address ADDRESS] [--port PORT]\n"
-    "                          [--threads N] [COMMAND]\n"
+    "                          [--connections N] [COMMAND]\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds the database and tls/server.crt, .key.\n"
     "Operator commands (they do not start the server):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
@@ -50,8 +50,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.address = value();
         else if (argument == "--port")
             line.port = number(argument, value(), 0, 65535);
-        else if (argument == "--threads")
-            line.threads = number(argument, value(), 1, 256);
+        else if (argument == "--connections")
+            line.connections = number(argument, value(), 1, 1024);
         else if (argument.starts_with("--"))
             throw std::invalid_argument("unknown option " + argument);
         else {

@@ -12,7 +12,7 @@ struct CommandLine {
     std::filesystem::path contentFolder;
     std::string address = "127.0.0.1";
     int port = 8443;
-    int threads = 16;
+    int connections = 256; // served at once
     // Empty: serve. Otherwise an operator command and its arguments.
     std::vector<std::string> command;
 };

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -29,7 +30,7 @@ int serve(const CommandLine& line, Database& database)
     catalogue.importSeed(line.contentFolder / "catalogue");
     Services services(database, catalogue, line.contentFolder);
     BackendServer server(services, line.dataFolder / "tls" / "server.crt",
-                         line.dataFolder / "tls" / "server.key", ServerLimits{.threads = line.threads});
+                         line.dataFolder / "tls" / "server.key", ServerLimits{.connections = line.connections});
     const int port = server.bind(line.address, line.port);
     const std::string host =
         line.address.find(':') != std::string::npos ? "[" + line.address + "]" : line.address;
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
         std::cerr << "brackenfold-server: " << error.what() << "\n" << kUsage;
         return 2;
     }
+    // Whatever this process creates (database, journal, folders) is its owner's alone, whoever
+    // made the data folder and whatever the caller's umask.
+    umask(077);
     std::signal(SIGPIPE, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

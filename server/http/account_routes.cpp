@@ -27,8 +27,13 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
     const std::string userName = decoded([&] { return json::text(body, "username"); }).value_or("");
     const std::string password = decoded([&] { return json::text(body, "password"); }).value_or("");
 
-    const auto now = LoginThrottle::Clock::now();
-    if (const auto wait = services.loginThrottle.waitFor(userName, now); wait.count() > 0) {
+    // A name no account can have is refused before it costs a throttle entry or a hash.
+    if (auto problem = userNameProblem(userName)) {
+        answerFailure(response, 400, *problem);
+        return;
+    }
+    const auto wait = services.loginThrottle.admit(userName, LoginThrottle::Clock::now());
+    if (wait.count() > 0) {
         answerFailure(response, 429,
                       "Too many wrong passwords for this account. Please wait "
                           + std::to_string(wait.count()) + " seconds and try again");
@@ -41,7 +46,6 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
     else
         services.passwords.verifyNobody(password); // the same time as for a real account
     if (!accepted) {
-        services.loginThrottle.recordFailure(userName, now);
         answerFailure(response, 401, kLoginRefused);
         return;
     }

@@ -1,8 +1,12 @@
 #include "http/backend_server.h"
 
+#include "http/connection_limits.h"
+#include "http/connection_threads.h"
 #include "http/envelope.h"
+#include "http/request_framing.h"
 #include "http/routes.h"
 #include "http/services.h"
+#include "http/tls_settings.h"
 #include "log.h"
 
 #include <httplib.h>
@@ -57,7 +61,7 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
 }
 
 httplib::Server::HandlerResponse describeError(const httplib::Request& request,
-                                               httplib::Response& response)
+                                               httplib::Response& response, std::size_t maxBodyBytes)
 {
     if (!response.body.empty())
         return httplib::Server::HandlerResponse::Unhandled; // a handler's own envelope
@@ -72,7 +76,7 @@ httplib::Server::HandlerResponse describeError(const httplib::Request& request,
             answerFailure(response, 404, "There is nothing at this address");
         break;
     }
-    case 413: answerFailure(response, 413, "The request body is larger than 64 KiB"); break;
+    case 413: answerFailure(response, 413, bodyTooLargeMessage(maxBodyBytes)); break;
     case 400: answerFailure(response, 400, "The request could not be read"); break;
     default:
         answerFailure(response, response.status,
@@ -85,15 +89,20 @@ httplib::Server::HandlerResponse describeError(const httplib::Request& request,
 
 BackendServer::BackendServer(Services& services, const std::filesystem::path& certificate,
                              const std::filesystem::path& privateKey, const ServerLimits& limits)
-    : m_server(std::make_unique<httplib::SSLServer>(certificate.c_str(), privateKey.c_str()))
+    : m_connectionLimits(std::make_unique<ConnectionLimits>(std::chrono::seconds(limits.requestSeconds),
+                                                            std::chrono::seconds(limits.keepAliveSeconds),
+                                                            limits.maxRequestBytes)),
+      m_server(std::make_unique<httplib::SSLServer>(certificate.c_str(), privateKey.c_str()))
 {
     if (!m_server->is_valid())
         throw std::runtime_error("cannot use the certificate " + certificate.string()
                                  + " with the key " + privateKey.string()
                                  + " (make them with scripts/make-local-cert)");
+    applyTlsSettings(m_server->ssl_context());
+    m_connectionLimits->watch(m_server->ssl_context());
     auto& server = *m_server;
-    const int threads = limits.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    const int connections = limits.connections;
+    server.new_task_queue = [connections] { return new ConnectionThreads(connections); };
     // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(limits.maxBodyBytes);
@@ -102,12 +111,27 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
     server.set_keep_alive_timeout(limits.keepAliveSeconds);
     server.set_keep_alive_max_count(1000);
 
-    server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    const std::size_t maxBodyBytes = limits.maxBodyBytes;
+    server.set_pre_routing_handler([maxBodyBytes](const httplib::Request& request,
+                                                  httplib::Response& response) {
         requestStart = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
+        const auto refusal = framingRefusal(request, maxBodyBytes);
+        if (!refusal)
+            return httplib::Server::HandlerResponse::Unhandled;
+        answerFailure(response, refusal->status, refusal->description);
+        // The body stays unread, so the connection cannot carry another request.
+        response.set_header("Connection", "close");
+        return httplib::Server::HandlerResponse::Handled;
     });
-    server.set_logger(logRequest);
-    server.set_error_handler(httplib::Server::HandlerWithResponse(describeError));
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        logRequest(request, response);
+        m_connectionLimits->answered(request.ssl,
+                                     response.get_header_value("Connection") == "close");
+    });
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [maxBodyBytes](const httplib::Request& request, httplib::Response& response) {
+            return describeError(request, response, maxBodyBytes);
+        }));
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
             std::string what = "unknown";

@@ -11,14 +11,20 @@ class SSLServer;
 
 namespace bf::server {
 
+class ConnectionLimits;
 struct Services;
 
 struct ServerLimits {
-    int threads = 16;
+    // Connections served at once, each on a thread of its own.
+    int connections = 256;
     std::size_t maxBodyBytes = 64 * 1024;
+    // What one request may send over TLS, headers and body (see ConnectionLimits).
+    std::size_t maxRequestBytes = 256 * 1024;
     int readTimeoutSeconds = 10;
     int writeTimeoutSeconds = 10;
     int keepAliveSeconds = 5;
+    // A request must arrive whole and be answered within this time (see ConnectionLimits).
+    int requestSeconds = 15;
 };
 
 class BackendServer {
@@ -36,6 +42,8 @@ public:
     void stop();
 
 private:
+    // Declared first: the server's TLS sessions report to it until the last one ends.
+    std::unique_ptr<ConnectionLimits> m_connectionLimits;
     std::unique_ptr<httplib::SSLServer> m_server;
 };
 

@@ -14,27 +14,25 @@ std::string LoginThrottle::key(std::string_view userName)
     return out;
 }
 
-std::chrono::seconds LoginThrottle::waitFor(std::string_view userName, Clock::time_point now)
+std::chrono::seconds LoginThrottle::admit(std::string_view userName, Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_entries.find(key(userName));
-    if (found == m_entries.end() || found->second.lockedUntil <= now)
-        return std::chrono::seconds(0);
-    return std::chrono::ceil<std::chrono::seconds>(found->second.lockedUntil - now);
-}
-
-void LoginThrottle::recordFailure(std::string_view userName, Clock::time_point now)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_entries.size() >= kMaxEntries)
-        prune(now);
-    Entry& entry = m_entries[key(userName)];
+    auto found = m_entries.find(key(userName));
+    if (found != m_entries.end() && found->second.lockedUntil > now)
+        return std::chrono::ceil<std::chrono::seconds>(found->second.lockedUntil - now);
+    if (found == m_entries.end()) {
+        if (m_entries.size() >= kMaxEntries)
+            prune(now);
+        found = m_entries.emplace(key(userName), Entry{}).first;
+    }
+    Entry& entry = found->second;
     entry.failures += 1;
     entry.lastFailure = now;
     if (entry.failures >= kFreeFailures) {
         const int doublings = std::min(entry.failures - kFreeFailures, 4);
         entry.lockedUntil = now + std::min(kFirstLock * (1 << doublings), kLongestLock);
     }
+    return std::chrono::seconds(0);
 }
 
 void LoginThrottle::recordSuccess(std::string_view userName)

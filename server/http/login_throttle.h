@@ -1,6 +1,10 @@
-// Slows down password guessing per account: after five failed logins in a row the account
-// refuses logins for 30 s, doubling with each further failure up to 5 min. A success clears it.
-// Kept in memory, so nobody can lock a child out for longer than a restart or five minutes.
+// Slows down password guessing per account: five failed logins in a row lock the account for
+// 30 s, doubling with each further failure up to 5 min. A success clears it. Kept in memory, so
+// nobody can lock a child out for longer than a restart or five minutes.
+//
+// An attempt counts as failed from the moment it is admitted, before its password is checked,
+// and a success takes it back: however many guesses arrive at once, at most five are checked
+// before the lock.
 #pragma once
 
 #include <chrono>
@@ -16,9 +20,9 @@ class LoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Seconds to wait before trying again, 0 when a login may be tried now.
-    std::chrono::seconds waitFor(std::string_view userName, Clock::time_point now);
-    void recordFailure(std::string_view userName, Clock::time_point now);
+    // 0 when the attempt may check its password now (and is counted as a failure until
+    // recordSuccess); otherwise the seconds to wait, and the attempt is not counted.
+    std::chrono::seconds admit(std::string_view userName, Clock::time_point now);
     void recordSuccess(std::string_view userName);
 
     static constexpr int kFreeFailures = 5;

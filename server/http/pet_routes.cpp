@@ -93,7 +93,9 @@ void changeAccessory(Services& services, AccessoryAction action, const httplib::
 
     AccessoryChange change;
     switch (action) {
-    case AccessoryAction::Buy: change = services.pets.addAccessory(account->id, kind, accessory); break;
+    case AccessoryAction::Buy:
+        change = services.pets.addAccessory(account->id, kind, accessory, kAccessoryPrice);
+        break;
     case AccessoryAction::Bind: change = services.pets.bind(account->id, kind, accessory); break;
     case AccessoryAction::Unbind: change = services.pets.unbind(account->id, kind, accessory); break;
     }
@@ -105,6 +107,11 @@ void changeAccessory(Services& services, AccessoryAction action, const httplib::
         return;
     case PetOutcome::NotOwned:
         answerFailure(response, 409, "Your pet does not have this accessory yet");
+        return;
+    case PetOutcome::NotEnoughCoins:
+        answerFailure(response, 409,
+                      "Not enough coins! An accessory costs " + std::to_string(kAccessoryPrice)
+                          + " coins and you have " + std::to_string(change.balance) + ".");
         return;
     case PetOutcome::AlreadyExists: break;
     }

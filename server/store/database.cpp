@@ -162,6 +162,20 @@ Database::Database(std::filesystem::path file) : m_file(std::move(file))
         migrate(first);
     }
     m_writes = std::make_unique<WriteQueue>(m_file);
+    keepToOwner();
+}
+
+void Database::keepToOwner() const
+{
+    // The file holds password hashes and token digests. SQLite gives the -wal and -shm files the
+    // database's mode; files left readable by an earlier version or another umask are narrowed.
+    namespace fs = std::filesystem;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::path path = m_file;
+        path += suffix;
+        std::error_code notThereYet;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, notThereYet);
+    }
 }
 
 Database::Lease Database::connection()

@@ -118,6 +118,8 @@ public:
 
 private:
     void giveBack(std::unique_ptr<Connection> connection);
+    // Database, journal and shared-memory files readable and writable by their owner only.
+    void keepToOwner() const;
 
     std::filesystem::path m_file;
     std::mutex m_mutex;

@@ -140,7 +140,7 @@ PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animal
 }
 
 AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view animalId,
-                                   std::string_view accessoryId)
+                                   std::string_view accessoryId, std::int64_t price)
 {
     return m_database.write([&](Connection& connection) -> AccessoryChange {
         const auto pet = petId(connection, userId, animalId);
@@ -148,6 +148,16 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             return {.outcome = PetOutcome::NoPet};
         if (isBound(connection, *pet, accessoryId))
             return {.outcome = PetOutcome::AlreadyOwned, .list = ownedAccessories(connection, *pet)};
+        connection.prepare("UPDATE users SET coin = coin - ?2 WHERE id = ?1 AND coin >= ?2")
+            .bind(1, userId)
+            .bind(2, price)
+            .run();
+        if (connection.changes() == 0) {
+            Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
+            select.bind(1, userId);
+            return {.outcome = PetOutcome::NotEnoughCoins,
+                    .balance = select.step() ? select.integer(0) : 0};
+        }
         connection
             .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
                       "(?1, ?2, (SELECT coalesce(max(owned_order), 0) + 1 FROM pet_accessories "

@@ -13,11 +13,12 @@ namespace bf::server {
 
 class Database;
 
-enum class PetOutcome { Done, NoPet, AlreadyExists, AlreadyOwned, NotOwned };
+enum class PetOutcome { Done, NoPet, AlreadyExists, AlreadyOwned, NotOwned, NotEnoughCoins };
 
 struct AccessoryChange {
     PetOutcome outcome = PetOutcome::Done;
     std::vector<MyPetsAccessory> list; // the list the change touched, as it is afterwards
+    std::int64_t balance = 0;          // with NotEnoughCoins: the balance that was too small
 };
 
 class Pets {
@@ -31,9 +32,10 @@ public:
     PetOutcome updateAgeStage(std::string_view userId, std::string_view animalId,
                               std::int64_t age, std::string_view stage);
 
-    // Answers the pet's `accessories`.
+    // Buys the accessory: takes `price` from the account's balance and adds it to the pet's
+    // `accessories`, both or neither; answers that list.
     AccessoryChange addAccessory(std::string_view userId, std::string_view animalId,
-                                 std::string_view accessoryId);
+                                 std::string_view accessoryId, std::int64_t price);
     // Both answer the pet's `accessoriesBind`; binding a bound accessory changes nothing.
     AccessoryChange bind(std::string_view userId, std::string_view animalId,
                          std::string_view accessoryId);

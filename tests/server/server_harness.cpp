@@ -119,10 +119,15 @@ std::optional<QString> ServerProcess::runCommand(const QStringList& command, con
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+QString ServerProcess::caFile() const
+{
+    return QDir(m_data.path()).filePath(QStringLiteral("tls/ca.crt"));
+}
+
 std::unique_ptr<httplib::SSLClient> ServerProcess::client() const
 {
     auto client = std::make_unique<httplib::SSLClient>("localhost", m_port);
-    client->set_ca_cert_path(QDir(m_data.path()).filePath(QStringLiteral("tls/ca.crt")).toStdString().c_str());
+    client->set_ca_cert_path(caFile().toStdString().c_str());
     client->enable_server_certificate_verification(true);
     client->set_connection_timeout(10);
     client->set_read_timeout(20);
@@ -196,15 +201,41 @@ std::string ServerProcess::signUp(const std::string& userName, const std::string
     return login.envelope.value->value("token", std::string());
 }
 
-bool executeSql(const QString& dataFolder, const char* sql)
+namespace {
+
+// Calls `row` with the first column of every row; false when the query fails.
+template <class Row>
+bool runSql(const QString& dataFolder, const char* sql, Row row)
 {
     sqlite3* db = nullptr;
     const QByteArray file = QDir(dataFolder).filePath(QStringLiteral("brackenfold.sqlite3")).toLocal8Bit();
     bool ok = sqlite3_open(file.constData(), &db) == SQLITE_OK;
     sqlite3_busy_timeout(db, 5000);
-    ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* statement = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement, 0);
+        row(text ? std::string(reinterpret_cast<const char*>(text)) : std::string());
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(statement);
     sqlite3_close(db);
     return ok;
+}
+
+} // namespace
+
+bool executeSql(const QString& dataFolder, const char* sql)
+{
+    return runSql(dataFolder, sql, [](const std::string&) {});
+}
+
+std::vector<std::string> queryTexts(const QString& dataFolder, const char* sql)
+{
+    std::vector<std::string> texts;
+    runSql(dataFolder, sql, [&](std::string text) { texts.push_back(std::move(text)); });
+    return texts;
 }
 
 } // namespace bf::test

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json.h"
 #include "objects/http/api_result.h"
@@ -70,9 +71,11 @@ public:
     // Registers and signs in; the token (empty on failure).
     std::string signUp(const std::string& userName, const std::string& password = "pass1234");
 
-private:
+    // A fresh client of this server, verifying it against its CA.
     std::unique_ptr<httplib::SSLClient> client() const;
+    QString caFile() const;
 
+private:
     QTemporaryDir m_data;
     QString m_content;
     QProcess m_process;
@@ -82,5 +85,7 @@ private:
 
 // Runs SQL against the server's database, for states a test cannot reach through the API.
 bool executeSql(const QString& dataFolder, const char* sql);
+// The first column of every row a query answers.
+std::vector<std::string> queryTexts(const QString& dataFolder, const char* sql);
 
 } // namespace bf::test

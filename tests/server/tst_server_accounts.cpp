@@ -1,6 +1,12 @@
 // Accounts over HTTPS: registration rules, login, the login throttle, tokens, coins, deletion.
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "server_harness.h"
 
@@ -33,8 +39,22 @@ private Q_SLOTS:
         QCOMPARE_JSON(user["fullName"], "Player Mai.Linh");
         QCOMPARE(user["token"].get<std::string>().size(), std::size_t(43)); // 256 bits, base64url
         QCOMPARE_JSON(user["coin"], 0);
-        // Only a digest of the token is kept.
-        QVERIFY(m_server->output().indexOf(QString::fromStdString(user["token"].get<std::string>())) < 0);
+        // Only a digest of the token is kept: not in the log, the tokens table or the files.
+        const std::string token = user["token"].get<std::string>();
+        QVERIFY(m_server->output().indexOf(QString::fromStdString(token)) < 0);
+        const auto stored = bf::test::queryTexts(
+            m_server->dataFolder(), "SELECT t.hash FROM tokens t JOIN users u ON u.id = t.user_id "
+                                    "WHERE u.username = 'Mai.Linh'");
+        QCOMPARE(stored.size(), std::size_t(2)); // sign-up's login and this one
+        static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+        for (const std::string& hash : stored)
+            QVERIFY(digest.match(QString::fromStdString(hash)).hasMatch());
+        const QDir data(m_server->dataFolder());
+        for (const char* file : {"brackenfold.sqlite3", "brackenfold.sqlite3-wal"}) {
+            QFile bytes(data.filePath(QString::fromLatin1(file)));
+            QVERIFY(bytes.open(QIODevice::ReadOnly));
+            QVERIFY2(!bytes.readAll().contains(QByteArray::fromStdString(token)), file);
+        }
     }
 
     void registrationIsChecked_data()
@@ -113,6 +133,11 @@ private Q_SLOTS:
         QCOMPARE(attempt("right-one").status, 200); // a success starts the count again
         for (int i = 0; i < 5; ++i)
             QCOMPARE(attempt("wrong").status, 401);
+        // The name's case does not matter: it is the same account.
+        QCOMPARE(m_server->call("POST", "/users/login",
+                                Json{{"username", "TuAn"}, {"password", "right-one"}})
+                     .status,
+                 429);
         const auto locked = attempt("right-one");
         QCOMPARE(locked.status, 429);
         QVERIFY(!locked.envelope.isSuccess);
@@ -124,6 +149,45 @@ private Q_SLOTS:
                      .status,
                  200);
         QCOMPARE(m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token).status, 200);
+    }
+
+    void aBurstOfGuessesGetsFiveChecked()
+    {
+        QVERIFY(!m_server->signUp("hoa", "right-one").empty());
+        // All at once, in both spellings of the name, as a guessing script would send them.
+        std::mutex mutex;
+        std::map<int, int> statuses;
+        std::vector<std::thread> guessers;
+        for (int i = 0; i < 40; ++i)
+            guessers.emplace_back([&, i] {
+                const int status = m_server->call("POST", "/users/login",
+                                                  Json{{"username", i % 2 ? "HOA" : "hoa"},
+                                                       {"password", "guess-" + std::to_string(i)}})
+                                       .status;
+                std::lock_guard lock(mutex);
+                ++statuses[status];
+            });
+        for (auto& guesser : guessers)
+            guesser.join();
+        QCOMPARE(statuses[401], 5); // checked, and wrong
+        QCOMPARE(statuses[429], 35); // refused unchecked
+        QCOMPARE(m_server->call("POST", "/users/login",
+                                Json{{"username", "hoa"}, {"password", "right-one"}})
+                     .status,
+                 429);
+    }
+
+    void impossibleUserNamesAreRefusedBeforeTheThrottle()
+    {
+        // Names no account can have never reach the throttle (six would lock it) or the hash.
+        for (const std::string& name : {std::string(60 * 1024, 'x'), std::string("a b"), std::string()}) {
+            for (int i = 0; i < 6; ++i) {
+                const auto reply = m_server->call("POST", "/users/login",
+                                                  Json{{"username", name}, {"password", "pass1234"}});
+                QCOMPARE(reply.status, 400);
+                QVERIFY(reply.description().starts_with("The user name must be 3 to 32 characters"));
+            }
+        }
     }
 
     void everyOtherOperationNeedsAValidToken_data()
@@ -146,10 +210,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, method);
         QFETCH(QString, path);
-        const std::string token = m_server->signUp("expiring");
+        // Each row its own account, so every row presents a real token that has expired.
+        static int row = 0;
+        const std::string token = m_server->signUp("expiring" + std::to_string(++row));
+        QVERIFY(!token.empty());
         QVERIFY(bf::test::executeSql(m_server->dataFolder(),
-                                     "UPDATE tokens SET expires_at = 0 WHERE user_id = "
-                                     "(SELECT id FROM users WHERE username = 'expiring')"));
+                                     "UPDATE tokens SET expires_at = 0 WHERE user_id IN "
+                                     "(SELECT id FROM users WHERE username LIKE 'expiring%')"));
         for (const std::string& presented : {std::string(), std::string("not-a-token"), token}) {
             const auto reply = m_server->call(method.toStdString(), path.toStdString(),
                                               Json::object(), presented);

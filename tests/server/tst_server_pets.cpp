@@ -111,6 +111,7 @@ private Q_SLOTS:
             return m_server->call("POST", path,
                                   Json{{"accessory_id", accessory}, {"animal_id", "panda"}}, m_token);
         };
+        earn(m_token, 20); // two accessories
         QCOMPARE(accessoryIds(*send("/pets/add-accessory", "neck_2.png").envelope.value),
                  (std::vector<std::string>{"neck_2.png"}));
         QCOMPARE(accessoryIds(*send("/pets/add-accessory", "glass_1.png").envelope.value),
@@ -144,7 +145,47 @@ private Q_SLOTS:
         QCOMPARE(none.status, 404);
     }
 
+    void aPurchaseIsPaidForInTheSameStep()
+    {
+        const std::string token = m_server->signUp("shopper");
+        QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "rhino"}, {"name", "Tê"}}, token).status,
+                 200);
+        earn(token, 15);
+        const auto buy = [&](const char* accessory) {
+            return m_server->call("POST", "/pets/add-accessory",
+                                  Json{{"accessory_id", accessory}, {"animal_id", "rhino"}}, token);
+        };
+        QCOMPARE(buy("glass_1.png").status, 200);
+        QCOMPARE(balance("shopper"), std::int64_t(5));
+        QCOMPARE(buy("glass_1.png").status, 409); // owned already: nothing more is charged
+        QCOMPARE(balance("shopper"), std::int64_t(5));
+
+        const auto refused = buy("neck_1.png");
+        QCOMPARE(refused.status, 409);
+        QVERIFY(!refused.envelope.isSuccess);
+        QCOMPARE(refused.description(), std::string("Not enough coins! An accessory costs 10 coins and you have 5."));
+        const auto pet = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, token);
+        QCOMPARE(accessoryIds((*pet.envelope.value)["accessories"]), (std::vector<std::string>{"glass_1.png"}));
+
+        // What the game sends after a purchase: the balance it computed, already the server's.
+        QCOMPARE(m_server->call("POST", "/users/diff-coin", Json{{"coin", 5}}, token).status, 200);
+        QCOMPARE(balance("shopper"), std::int64_t(5));
+    }
+
 private:
+    void earn(const std::string& token, int coins)
+    {
+        for (int earned = 0; earned < coins; earned += 5)
+            QCOMPARE(m_server->call("POST", "/users/add-coin", Json::object(), token).status, 200);
+    }
+
+    std::int64_t balance(const std::string& userName)
+    {
+        const auto login = m_server->call("POST", "/users/login",
+                                          Json{{"username", userName}, {"password", "pass1234"}});
+        return login.envelope.value ? (*login.envelope.value)["coin"].get<std::int64_t>() : -1;
+    }
+
     ContentFixture m_content;
     std::unique_ptr<ServerProcess> m_server;
     std::string m_token;

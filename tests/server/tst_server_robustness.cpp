@@ -1,9 +1,15 @@
 // Bad input of every kind gets a clear failed envelope; data survives restarts and kill -9.
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+
+#include "raw_tls_connection.h"
 #include "server_harness.h"
 
 using bf::Json;
@@ -77,6 +83,66 @@ private Q_SLOTS:
         QCOMPARE_JSON((*pet.envelope.value)["accessoriesBind"], Json::array());
     }
 
+    void bodiesOfUnboundedSizeAreRefusedUnread_data()
+    {
+        QTest::addColumn<QByteArray>("framing");
+        QTest::addColumn<int>("status");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n") << 411;
+        QTest::newRow("chunked, gzip") << QByteArray("Transfer-Encoding: gzip, chunked\r\n") << 411;
+        QTest::newRow("gzip") << QByteArray("Content-Encoding: gzip\r\nContent-Length: 61000\r\n") << 415;
+        QTest::newRow("brotli") << QByteArray("Content-Encoding: br\r\nContent-Length: 100\r\n") << 415;
+        QTest::newRow("no length") << QByteArray() << 411;
+        QTest::newRow("400 MiB") << QByteArray("Content-Length: 419430400\r\n") << 413;
+    }
+
+    void bodiesOfUnboundedSizeAreRefusedUnread()
+    {
+        QFETCH(QByteArray, framing);
+        QFETCH(int, status);
+        // Only the head is sent: the answer must come before any body byte.
+        bf::test::RawTlsConnection connection(m_server->port(), m_server->caFile());
+        QVERIFY(connection.send("POST /users/login HTTP/1.1\r\nHost: localhost\r\n"
+                                "Content-Type: application/json\r\n"
+                                + framing.toStdString() + "\r\n"));
+        const std::string answer = connection.receive(10000);
+        QVERIFY2(answer.starts_with("HTTP/1.1 " + std::to_string(status) + " "), answer.c_str());
+        const Json envelope = Json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+        QCOMPARE_JSON(envelope["isSuccess"], false);
+        QVERIFY(!envelope["error"]["description"].get<std::string>().empty());
+        // The body was never read, so the connection cannot carry another request.
+        QVERIFY(!connection.isOpen());
+    }
+
+    void filesAreReadableByTheirOwnerOnly()
+    {
+        // As a data folder made by hand and a database left by an earlier version would be.
+        const QString data = m_server->dataFolder();
+        const auto mode = [&](const char* file) {
+            struct stat status {};
+            ::stat(QDir(data).filePath(QString::fromLatin1(file)).toLocal8Bit().constData(), &status);
+            return status.st_mode & 0777;
+        };
+        QCOMPARE(m_server->stop(), 0);
+        ::chmod(data.toLocal8Bit().constData(), 0755);
+        ::chmod(QDir(data).filePath(QStringLiteral("brackenfold.sqlite3")).toLocal8Bit().constData(), 0644);
+        const mode_t callerMask = ::umask(022);
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        ::umask(callerMask);
+        const Json unchanged = {{"age", 0}, {"stage", "Newborn"}, {"animal_id", "rhino"}};
+        QCOMPARE(m_server->call("POST", "/pets/update-age-stage", unchanged, m_token).status, 200);
+        for (const char* file : {"brackenfold.sqlite3", "brackenfold.sqlite3-wal", "brackenfold.sqlite3-shm",
+                                 "tls/ca.key", "tls/server.key"})
+            QVERIFY2(mode(file) == 0600, file);
+
+        // A data folder that make-local-cert makes is private from the start.
+        QTemporaryDir parent;
+        const QString fresh = parent.filePath(QStringLiteral("data"));
+        QCOMPARE(QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"), {fresh}), 0);
+        struct stat folder {};
+        ::stat(fresh.toLocal8Bit().constData(), &folder);
+        QCOMPARE(folder.st_mode & 0777, mode_t(0700));
+    }
+
     void theLogNamesNoSecrets()
     {
         m_server->call("POST", "/users/login", Json{{"username", "sturdy"}, {"password", "pass1234"}});
@@ -90,6 +156,7 @@ private Q_SLOTS:
     void aRestartKeepsEverything()
     {
         m_server->call("POST", "/users/add-coin", Json::object(), m_token);
+        m_server->call("POST", "/users/add-coin", Json::object(), m_token);
         m_server->call("POST", "/pets/add-accessory", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "rhino"}}, m_token);
         m_server->call("POST", "/pets/accessory-bind", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "rhino"}}, m_token);
         const auto before = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
@@ -100,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(after.status, 200); // the token too survived
         QCOMPARE_JSON(*after.envelope.value, *before.envelope.value);
         const auto coins = m_server->call("POST", "/users/add-coin", Json::object(), m_token);
-        QCOMPARE_JSON((*coins.envelope.value)["coin"], 10);
+        QCOMPARE_JSON((*coins.envelope.value)["coin"], 5); // 10 earned, 10 paid for the accessory
     }
 
     void acknowledgedWritesSurviveKillNine()
