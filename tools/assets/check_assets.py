@@ -51,6 +51,8 @@ GAME_PATHS = {
     "assets/v2_images/cauvong.png": None, "assets/v2_images/icons8-toggle-on-80.png": 1.0,
     "assets/v2_images/icons8-switch-80.png": 1.0, "assets/audio/bg_music.mp3": None,
     "assets/icon/brackenfold.png": 1.0,
+    "assets/icons/volume_up.svg": None, "assets/icons/vibration.svg": None,
+    "assets/icons/notifications.svg": None, "assets/icons/edit.svg": None,
 }
 ACCESSORIES = ["glass_1.png", "glass_2.png"] + [f"hairclip_{i}.png" for i in range(1, 8)] + ["neck_1.png", "neck_2.png"]
 KINDS = ["panda", "rabbitpika", "rhino", "saola"]
