@@ -10,6 +10,7 @@
 #include "api/services/users_provider.h"
 #include "components/fixed_image.h"
 #include "components/icon_button.h"
+#include "components/stock_icon.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "get_controller/user_controller.h"
@@ -41,8 +42,6 @@ constexpr qreal kPencilSize = 50;
 constexpr qreal kPencilLeft = 501;
 // logout.png is drawn for 40 × 40 canvas units.
 constexpr qreal kLogoutPictureWidth = 40;
-// The toolkit's stock icons are drawn in black at 87 %.
-constexpr qreal kIconOpacity = 0.87;
 
 const QColor kDeleteRed{0xF4, 0x43, 0x36};
 const QColor kLinkBlue{0x21, 0x96, 0xF3};
@@ -101,10 +100,10 @@ void ProfilePage::addContent()
     } rows[] = {{"Name", fullNameOf(user)}, {"Email/Phone", QString()}, {"Password", QStringLiteral("...")}};
     qreal y = 0;
     for (int i = 0; i < 3; ++i) {
-        QGraphicsItem* row = buildInput(QString::fromLatin1(rows[i].label), rows[i].value, &m_values[i]);
+        QGraphicsPathItem* row = buildInput(QString::fromLatin1(rows[i].label), rows[i].value, &m_values[i]);
         row->setParentItem(area);
         row->setPos(0, y);
-        y += row->boundingRect().height() + (i < 2 ? kRowGap : kLinksGap);
+        y += row->path().boundingRect().height() + (i < 2 ? kRowGap : kLinksGap);
     }
     if (users) {
         TextItem* name = m_values[0];
@@ -112,18 +111,20 @@ void ProfilePage::addContent()
     }
 
     m_deleteLink = new TapArea([this] { handleDeleteAccount(); }, area);
-    new TextItem(QStringLiteral("Delete account"), linkStyle(kDeleteRed), m_deleteLink);
+    const auto* deleteWords = new TextItem(QStringLiteral("Delete account"), linkStyle(kDeleteRed), m_deleteLink);
+    m_deleteLink->setSize(deleteWords->size());
     m_deleteLink->setPos(0, y);
-    y += m_deleteLink->boundingRect().height() + kLinkGap;
+    y += deleteWords->size().height() + kLinkGap;
     m_newAccountLink = new TapArea([this] { handleMakeNewAccount(); }, area);
-    new TextItem(QStringLiteral("Make a new account"), linkStyle(kLinkBlue), m_newAccountLink);
+    const auto* newAccountWords =
+        new TextItem(QStringLiteral("Make a new account"), linkStyle(kLinkBlue), m_newAccountLink);
+    m_newAccountLink->setSize(newAccountWords->size());
     m_newAccountLink->setPos(0, y);
 
     // Beside the name and password rows; they do nothing.
     const qreal pencilTops[] = {-3, 133};
     for (int i = 0; i < 2; ++i) {
-        m_pencils[i] = PictureItem::asset(QStringLiteral("assets/icons/edit.svg"), kPencilSize, area);
-        m_pencils[i]->setOpacity(kIconOpacity);
+        m_pencils[i] = stockIcon(QStringLiteral("assets/icons/edit.svg"), kPencilSize, area);
         m_pencils[i]->setPos(kPencilLeft, pencilTops[i]);
     }
 
@@ -143,7 +144,7 @@ void ProfilePage::addContent()
     new FixedImage(area, kContent.y(), kContent.x(), body());
 }
 
-QGraphicsItem* ProfilePage::buildInput(const QString& label, const QString& value, TextItem** valueText)
+QGraphicsPathItem* ProfilePage::buildInput(const QString& label, const QString& value, TextItem** valueText)
 {
     const TextStyle style = rowStyle();
     auto* box = new QGraphicsPathItem;

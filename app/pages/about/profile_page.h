@@ -7,6 +7,7 @@
 
 class IconButton;
 class PictureItem;
+class QGraphicsPathItem;
 class TapArea;
 class TextItem;
 
@@ -33,7 +34,7 @@ public:
 
 private:
     // One row: an outlined rounded box with "label:" and the value, cut with an ellipsis.
-    QGraphicsItem* buildInput(const QString& label, const QString& value, TextItem** valueText);
+    QGraphicsPathItem* buildInput(const QString& label, const QString& value, TextItem** valueText);
     void addContent();
     void deleteAccount();
     void forgetLocalPlayer();

@@ -3,6 +3,7 @@
 #include <QGraphicsRectItem>
 
 #include "components/fixed_image.h"
+#include "components/stock_icon.h"
 #include "functions/global.h"
 #include "functions/local_state_startup.h"
 #include "get_controller/setting_controller.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr qreal kIconSize = 115;
 constexpr qreal kIconGap = 20;
 constexpr qreal kSwitchWidth = 110;
-// The toolkit's stock icons are drawn in black at 87 %.
-constexpr qreal kIconOpacity = 0.87;
 } // namespace
 
 QString SettingPage::switchAsset(bool on)
@@ -68,8 +67,7 @@ void SettingPage::addSwitchRow(Switch which, const char* iconPath, qreal top)
 
     auto* row = new QGraphicsRectItem;
     row->setPen(Qt::NoPen);
-    auto* icon = PictureItem::asset(QString::fromLatin1(iconPath), kIconSize, row);
-    icon->setOpacity(kIconOpacity);
+    stockIcon(QString::fromLatin1(iconPath), kIconSize, row);
 
     auto* button = new TapArea(
         [&settings, which] {

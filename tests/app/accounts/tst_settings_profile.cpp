@@ -46,7 +46,8 @@ template <class Page>
 Page* push(Page* page)
 {
     Global::to(page);
-    QTest::qWaitFor([page] { return !page->graphicsEffect(); }, 2'000);
+    if (!QTest::qWaitFor([page] { return !page->graphicsEffect(); }, 2'000))
+        qWarning("the page did not finish fading in");
     return page;
 }
 
