@@ -53,12 +53,15 @@ TextStyle rowStyle()
 
 TextStyle linkStyle(const QColor& colour)
 {
+    // Lines of 1.2 × the size: the bundled font's own spacing would push the second link over
+    // the frame's lower edge.
     return TextStyle{.family = QStringLiteral("Arturo"),
                      .size = 30,
                      .weight = QFont::Bold,
                      .italic = true,
                      .underline = true,
-                     .fill = colour};
+                     .fill = colour,
+                     .lineHeight = 1.2};
 }
 
 QString fullNameOf(const bf::User& user)
