@@ -76,6 +76,7 @@ ProfilePage::ProfilePage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     QGraphicsItem* canvas = body();
     accountBackground(canvas);
 
+    // Stretched between top 20, left 30, right 30 and bottom 20.
     auto* frame = PictureItem::asset(QStringLiteral("assets/v2_images/profile_khung.png"), std::nullopt);
     frame->setSize(QSizeF(Global::targetPlatform.width() - 2 * 30, Global::targetPlatform.height() - 2 * 20));
     new FixedImage(frame, 20, 30, canvas);
