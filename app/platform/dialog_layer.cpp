@@ -49,18 +49,39 @@ QRect DialogLayer::buttonRect(int index) const
     return m_buttons.value(index);
 }
 
+QFont DialogLayer::titleFont() const
+{
+    return m_content.titleFont.value_or(dialogFont(20, QFont::Medium));
+}
+
+QFont DialogLayer::textFont() const
+{
+    return m_content.textFont.value_or(dialogFont(16, QFont::Normal));
+}
+
+QFont DialogLayer::buttonFont() const
+{
+    return m_content.buttonFont.value_or(dialogFont(14, QFont::Medium));
+}
+
+QColor DialogLayer::buttonColor(qsizetype index) const
+{
+    const QColor given = m_content.buttonColors.value(index);
+    return given.isValid() ? given : palette().color(QPalette::Highlight);
+}
+
 void DialogLayer::layoutContent()
 {
     const int room = qMax(kMinCardWidth, qMin(kMaxCardWidth, width() - 80));
     const int textRoom = room - 2 * kPadding;
-    const QFontMetrics textMetrics(dialogFont(16, QFont::Normal));
-    const QFontMetrics titleMetrics(dialogFont(20, QFont::Medium));
+    const QFontMetrics textMetrics(textFont());
+    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics buttonMetrics(buttonFont());
     QRect textBox = textMetrics.boundingRect(QRect(0, 0, textRoom, 100000), Qt::TextWordWrap, m_content.text);
     QRect titleBox = m_content.title.isEmpty()
         ? QRect()
         : titleMetrics.boundingRect(QRect(0, 0, textRoom, 100000), Qt::TextWordWrap, m_content.title);
     const int buttonFontWidth = [&] {
-        const QFontMetrics buttonMetrics(dialogFont(14, QFont::Medium));
         int total = 0;
         for (const QString& label : m_content.buttons)
             total += buttonMetrics.horizontalAdvance(label) + 16 + 8;
@@ -82,16 +103,17 @@ void DialogLayer::layoutContent()
     m_buttons.clear();
     if (!m_content.buttons.isEmpty()) {
         y -= 16;
-        const QFontMetrics buttonMetrics(dialogFont(14, QFont::Medium));
+        // Large button fonts get taller buttons, with the same margin above and below the label.
+        const int buttonHeight = qMax(kButtonHeight, buttonMetrics.height() + 8);
         int right = cardWidth - 8;
         QList<QRect> fromRight;
         for (qsizetype i = m_content.buttons.size() - 1; i >= 0; --i) {
             const int w = qMax(64, buttonMetrics.horizontalAdvance(m_content.buttons[i]) + 16);
-            fromRight.prepend(QRect(right - w, y + 8, w, kButtonHeight));
+            fromRight.prepend(QRect(right - w, y + 8, w, buttonHeight));
             right -= w + 8;
         }
         m_buttons = fromRight;
-        y += kButtonHeight + 16;
+        y += buttonHeight + 16;
     }
     const int cardHeight = y;
     m_card = QRect((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
@@ -117,17 +139,18 @@ void DialogLayer::paintEvent(QPaintEvent* event)
     card.addRoundedRect(QRectF(m_card), 4, 4);
     painter.fillPath(card, Qt::white);
     if (!m_titleRect.isNull()) {
-        painter.setFont(dialogFont(20, QFont::Medium));
+        painter.setFont(titleFont());
         painter.setPen(QColor(0, 0, 0, 222));
         painter.drawText(m_titleRect, Qt::TextWordWrap, m_content.title);
     }
-    painter.setFont(dialogFont(16, QFont::Normal));
+    painter.setFont(textFont());
     painter.setPen(m_content.textColor);
     painter.drawText(m_textRect, Qt::TextWordWrap, m_content.text);
-    painter.setFont(dialogFont(14, QFont::Medium));
-    painter.setPen(palette().color(QPalette::Highlight));
-    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+    painter.setFont(buttonFont());
+    for (qsizetype i = 0; i < m_buttons.size(); ++i) {
+        painter.setPen(buttonColor(i));
         painter.drawText(m_buttons[i], Qt::AlignCenter, m_content.buttons[i]);
+    }
 }
 
 void DialogLayer::mouseReleaseEvent(QMouseEvent* event)

@@ -1,8 +1,14 @@
 // A modal dialog over the window: an optional title, a text in a given colour and optional
 // buttons, on a white card over a barrier of black at 54 %. Tapping outside the card closes it.
+// A screen may give its own fonts and button colours; sizes are window pixels.
 #pragma once
 
+#include <optional>
+
+#include <QColor>
+#include <QFont>
 #include <QFuture>
+#include <QList>
 #include <QStringList>
 
 #include "platform/modal_layer.h"
@@ -15,6 +21,12 @@ public:
         QString text;
         QColor textColor = QColor(0, 0, 0, 222);
         QStringList buttons;  // left to right; empty: no buttons
+        // Absent: the dialog's own fonts.
+        std::optional<QFont> titleFont;
+        std::optional<QFont> textFont;
+        std::optional<QFont> buttonFont;
+        // By button index; missing or invalid: the theme's accent colour.
+        QList<QColor> buttonColors;
     };
 
     // Opens the dialog over `window`; completes, once it has closed, with the index of the
@@ -35,6 +47,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont titleFont() const;
+    QFont textFont() const;
+    QFont buttonFont() const;
+    QColor buttonColor(qsizetype index) const;
+
     Content m_content;
     QRect m_card;
     QRect m_titleRect;

@@ -55,6 +55,7 @@ PictureItem* PictureItem::layer(const bf::PictureLayer& layer, QGraphicsItem* pa
 void PictureItem::setAsset(const QString& assetPath)
 {
     dropPendingFetch();
+    m_assetPath = assetPath;
     useSource(PictureSource::fromAsset(assetPath));
 }
 
@@ -67,6 +68,7 @@ constexpr std::chrono::seconds kPictureTransferLimit{30};
 void PictureItem::setNetworkAddress(const QUrl& address)
 {
     dropPendingFetch();
+    m_assetPath.clear();
     useSource(nullptr);
     if (!address.isValid() || address.isEmpty())
         return;

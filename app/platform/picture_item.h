@@ -46,6 +46,8 @@ public:
     void setTurn(qreal degrees);
 
     bool isReady() const { return m_source != nullptr; }
+    // The asset shown, or empty for a network picture.
+    const QString& assetPath() const { return m_assetPath; }
     QSizeF size() const;
 
     QRectF boundingRect() const override;
@@ -60,6 +62,7 @@ private:
     void dropPendingFetch();
 
     std::shared_ptr<PictureSource> m_source;
+    QString m_assetPath;
     std::optional<qreal> m_width;
     std::optional<QSizeF> m_box;
     Fit m_fit = Fit::Stretch;

@@ -155,8 +155,8 @@ void TextItem::relayout()
         m_size = QSizeF(2 * radius, 2 * radius);
     } else {
         const qreal boxWidth = m_wrapWidth.value_or(textWidth);
-        QList<QGlyphRun> runs;
         m_path = QPainterPath();
+        QPainterPath underline;
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             qreal shift = 0;
@@ -167,6 +167,17 @@ void TextItem::relayout()
             m_path.addPath(glyphPaths(line.glyphRuns(), [&](QPointF at) {
                 return QTransform::fromTranslate(at.x() + shift, at.y());
             }));
+            if (m_style.underline) {
+                const qreal baseline = line.position().y() + line.ascent();
+                underline.addRect(QRectF(shift, baseline + metrics.underlinePos(), line.naturalTextWidth(),
+                                         qMax<qreal>(1, metrics.lineWidth())));
+            }
+        }
+        // Joined with the glyphs (not just added, whose windings could cancel where the line
+        // crosses a descender), so it takes the text's fill, outline and shadows.
+        if (!underline.isEmpty()) {
+            m_path.setFillRule(Qt::WindingFill);
+            m_path = m_path.united(underline);
         }
         m_size = QSizeF(boxWidth, textHeight);
     }

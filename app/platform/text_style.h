@@ -1,5 +1,5 @@
 // How a text on the canvas looks: a spelled font family (see FontRegistry), size in canvas units,
-// fill, outline, shadows and glows.
+// weight, italic, underline, fill, outline, shadows and glows.
 #pragma once
 
 #include <optional>
@@ -27,6 +27,7 @@ struct TextStyle {
     qreal size = 14;
     int weight = QFont::Normal;
     bool italic = false;
+    bool underline = false; // under each line's text, in the fill colour
     QColor fill = Qt::black; // an invalid colour draws no fill (an outline-only text)
     std::optional<Outline> outline;
     std::vector<Shadow> shadows; // drawn first, in order

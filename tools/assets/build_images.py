@@ -322,6 +322,21 @@ def rainbow_clouds(path, w):
     return svg_png(doc(400, 340, s), path, crop=True)
 
 
+def rainbow_arch(path, w):
+    """A flat rainbow arch twice as wide as tall, in the rainbow emoji's colours: it fits the
+    settings screen's strip above the first switch."""
+    h = w // 2
+    colours = ["#f8312f", "#ffb02e", "#fff478", "#00d26a", "#3f5fff", "#8d65c5"]
+    outer = h - 2
+    band = outer * 0.6 / len(colours)
+    s = ""
+    for i, colour in enumerate(colours):
+        r = outer - band * (i + 0.5)
+        s += (f'<path d="M{w / 2 - r:.2f} {h} A{r:.2f} {r:.2f} 0 0 1 {w / 2 + r:.2f} {h}" fill="none" '
+              f'stroke="{colour}" stroke-width="{band + 0.6:.2f}"/>')
+    return svg_png(doc(w, h, s), path)
+
+
 def star_arc(path):
     w, h = 900, 340
     s = ""
@@ -536,7 +551,7 @@ def build_all():
     # accounts
     rainbow_clouds(V("new_account_cauvong.png"), 320)
     im(V("new_account_cauvong.png"), "-resize", "320x", V("new_account_cauvong.png"))
-    emo_png("rainbow", V("cauvong.png"), 200)
+    rainbow_arch(V("cauvong.png"), 400)
     input_box(V("new_account_input.png"))
     emo_png("butterfly", V("login_buom.png"), 120)
     emo_png("butterfly", V("about_buom.png"), 140, recolor={"#ff6723": "#ff4f9a", "#ff822d": "#ff9ccb"})

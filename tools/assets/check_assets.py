@@ -48,9 +48,11 @@ GAME_PATHS = {
     "assets/v2_images/profile_khung.png": None, "assets/v2_images/logout.png": 1.0,
     "assets/v2_images/about_left_bottom.png": None, "assets/v2_images/about_buom.png": None,
     "assets/v2_images/information_broad.png": 1.54, "assets/v2_images/donate_icon.png": None,
-    "assets/v2_images/cauvong.png": None, "assets/v2_images/icons8-toggle-on-80.png": 1.0,
+    "assets/v2_images/cauvong.png": 2.0, "assets/v2_images/icons8-toggle-on-80.png": 1.0,
     "assets/v2_images/icons8-switch-80.png": 1.0, "assets/audio/bg_music.mp3": None,
     "assets/icon/brackenfold.png": 1.0,
+    "assets/icons/volume_up.svg": None, "assets/icons/vibration.svg": None,
+    "assets/icons/notifications.svg": None, "assets/icons/edit.svg": None,
 }
 ACCESSORIES = ["glass_1.png", "glass_2.png"] + [f"hairclip_{i}.png" for i in range(1, 8)] + ["neck_1.png", "neck_2.png"]
 KINDS = ["panda", "rabbitpika", "rhino", "saola"]

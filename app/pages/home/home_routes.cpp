@@ -1,5 +1,6 @@
 #include "pages/home/home_routes.h"
 
+#include "pages/about/setting_page.h"
 #include "pages/home/home_page.h"
 #include "pages/login/choose_animal_page.h"
 #include "routes.h"
@@ -8,4 +9,5 @@ void registerHomeRoutes()
 {
     Routes::add(u"/ChooseAnimalPage", [] { return new ChooseAnimalPage; });
     Routes::add(u"/HomePage", [] { return new HomePage; });
+    HomePage::setDestination(HomeControl::Settings, [] { return new SettingPage; });
 }

@@ -1,6 +1,8 @@
 // The shared screen parts: fixed placement and dragging, the outlined button, the coin display
 // and the outlined text.
+#include <QFontMetricsF>
 #include <QGraphicsRectItem>
+#include <QPainter>
 
 #include "components/bordered_text.h"
 #include "components/coins_controls.h"
@@ -208,6 +210,25 @@ private Q_SLOTS:
         };
         QVERIFY(countPixels(shot, [&](QColor c) { return near(c, Qt::red); }) > 200);
         QVERIFY(countPixels(shot, [&](QColor c) { return near(c, QColor(0xFF, 0xE8, 0x65)); }) > 200);
+    }
+
+    // The underline is one unbroken line, also where descenders cross it.
+    void underlineRunsUnderTheWholeText()
+    {
+        const TextStyle style{.family = QStringLiteral("Arturo"), .size = 40, .weight = QFont::Bold, .italic = true,
+                              .underline = true};
+        TextItem text(QStringLiteral("jumpy gap"), style);
+        QImage image(text.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        text.paint(&painter, nullptr, nullptr);
+        painter.end();
+
+        const QFontMetricsF metrics(style.font());
+        const int row = qRound(metrics.ascent() + metrics.underlinePos() + metrics.lineWidth() / 2);
+        QVERIFY(row < image.height());
+        for (int x = 1; x < image.width() - 1; ++x)
+            QVERIFY2(QColor(image.pixel(x, row)).lightness() < 80, qPrintable(QStringLiteral("gap at x %1").arg(x)));
     }
 };
 

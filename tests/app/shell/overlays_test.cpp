@@ -1,4 +1,5 @@
 // The loading counter and its veil, the message dialog and the input sheet.
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -104,6 +105,33 @@ private Q_SLOTS:
         QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->buttonRect(1).center());
         QTRY_VERIFY(answer.isFinished());
         QCOMPARE(answer.result(), 1);
+    }
+
+    void dialogTakesItsFontsAndButtonColours()
+    {
+        DialogLayer::Content content{QStringLiteral("Delete Account"), QStringLiteral("Sure?"), Qt::black,
+                                     {QStringLiteral("Cancel"), QStringLiteral("Delete")}};
+        QFont large;
+        large.setPixelSize(30);
+        content.buttonFont = large;
+        content.buttonColors = {QColor(), Qt::red};
+        DialogLayer::ask(shell.root.get(), content);
+        auto* dialog = openLayer<DialogLayer>(shell.root.get());
+        QTRY_COMPARE(dialog->reveal(), 1.0);
+        // The buttons grow with their font; only "Delete" is red.
+        QVERIFY(dialog->buttonRect(1).height() >= QFontMetrics(large).height());
+        const QImage shown = shell.root->grab().toImage();
+        auto reds = [&](QRect area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c(shown.pixel(x, y));
+                    count += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+                }
+            return count;
+        };
+        QVERIFY(reds(dialog->buttonRect(1)) > 20);
+        QCOMPARE(reds(dialog->buttonRect(0)), 0);
     }
 
     void inputWidthFollowsTheWindow_data()
