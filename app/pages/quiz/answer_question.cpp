@@ -1,5 +1,9 @@
 #include "pages/quiz/answer_question.h"
 
+#include <algorithm>
+
+#include <QCursor>
+
 #include "components/icon_button.h"
 #include "platform/text_item.h"
 #include "platform/vector_icon.h"
@@ -35,7 +39,7 @@ QString AnswerQuestion::letterFor(int position)
 void AnswerQuestion::setAcceptsTap(bool accepts)
 {
     m_acceptsTap = accepts;
-    setCursor(accepts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(QCursor(accepts ? Qt::PointingHandCursor : Qt::ArrowCursor));
 }
 
 void AnswerQuestion::choose()
@@ -64,8 +68,8 @@ void AnswerQuestion::layOut()
     const qreal markWidth = m_mark ? m_mark->size() : 0;
     const qreal rewardWidth = m_reward ? m_reward->size().width() : 0;
     m_text->setWrapWidth(qMax<qreal>(1, m_width - markWidth - rewardWidth));
-    const qreal height = qMax({IconButton::kMinTarget, m_text->size().height(), markWidth,
-                               m_reward ? m_reward->size().height() : 0.0});
+    const qreal height = std::max({IconButton::kMinTarget, m_text->size().height(), markWidth,
+                                   m_reward ? m_reward->size().height() : 0.0});
     m_text->setPos(0, (height - m_text->size().height()) / 2);
     qreal x = m_width - markWidth - rewardWidth;
     if (m_mark) {

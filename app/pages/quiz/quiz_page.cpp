@@ -44,6 +44,10 @@ constexpr qreal kLeftColumnWidth = 220;
 constexpr qreal kQuizLeft = kAreaLeft + kLeftColumnWidth + 80;
 constexpr qreal kQuizWidth = kAreaRight - kQuizLeft;
 constexpr qreal kCardToBar = 10;
+constexpr qreal kTitleLeft = 180;
+constexpr qreal kTitleSize = 40;
+// The title keeps clear of the quiz card: a wide face is made smaller to fit.
+constexpr qreal kTitleRoom = kQuizLeft - kTitleLeft - 4;
 
 constexpr std::int64_t kReward = 5;
 constexpr std::chrono::milliseconds kPause = 1s;
@@ -97,11 +101,14 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
         background->setPos((canvasSize.width() - natural.width() * scale) / 2, 0);
     }
 
-    m_title = new TextItem(QString(), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 40});
+    m_title = new TextItem(QString(), TextStyle{.family = QStringLiteral("MoreSugar"), .size = kTitleSize});
     m_title->setAlignment(Qt::AlignHCenter);
-    new FixedImage(m_title, 20, 180, canvas);
+    new FixedImage(m_title, 20, kTitleLeft, canvas);
 
-    new FixedImage(new CoinsControls, 15, 660, canvas);
+    // The coin box is taller than the 35 above the card with our face: it lies on the card's
+    // top edge rather than under it.
+    auto* coins = new FixedImage(new CoinsControls, 15, 660, canvas);
+    coins->setZValue(1);
 
     buildLeftColumn(canvas);
 
@@ -119,6 +126,7 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
     new FixedImage(m_progress, kAreaBottom - QuizProgressBar::kHeight, kQuizLeft, canvas);
 
     m_pause.setSingleShot(true);
+    m_pause.setTimerType(Qt::PreciseTimer); // a whole second, not a little less
     connect(&m_pause, &QTimer::timeout, this, [this] { nextQuestion(); });
 
     // The rows are rebuilt as soon as the question changes, so no row of an earlier question is
@@ -164,7 +172,8 @@ void QuizPage::buildLeftColumn(QGraphicsItem* canvas)
 
 void QuizPage::showPet(const bf::MyPets& pet)
 {
-    const bf::PetView view(pet, Global::catalogue(), Global::backend());
+    const bf::BackendAddress backend = Global::backend();
+    const bf::PetView view(pet, Global::catalogue(), backend);
     m_name->setText(QString::fromStdString(pet.name.value_or(std::string())));
     const bf::LevelsBean* level = view.getCurrentLevel();
     m_levelName->setText(level ? QString::fromStdString(level->level_name) : QString());
@@ -252,8 +261,15 @@ AnswerQuestion* QuizPage::buildAnswer(const bf::QuestionsBean& question, int pos
 void QuizPage::redraw()
 {
     const std::int64_t age = currentPet().age.value_or(0);
+    TextStyle titleStyle = m_title->style();
+    titleStyle.size = kTitleSize;
+    m_title->setStyle(titleStyle);
     m_title->setWrapWidth(std::nullopt);
     m_title->setText(questionTitle(age));
+    if (m_title->size().width() > kTitleRoom) {
+        titleStyle.size = kTitleSize * kTitleRoom / m_title->size().width();
+        m_title->setStyle(titleStyle);
+    }
     m_title->setWrapWidth(m_title->size().width()); // the lines centred on the wider one
     m_progress->setFilled(answeredInStage(age));
     for (AnswerQuestion* row : m_rows)
@@ -311,7 +327,12 @@ void QuizPage::reward(const bf::GrowthResult& grown)
 
 void QuizPage::storeThenPause(std::chrono::milliseconds pause)
 {
-    const bf::User user = ControllerRegistry::find<UserController>()->user.value();
+    const UserController* users = ControllerRegistry::find<UserController>();
+    if (!users) {
+        pauseThenNext(pause);
+        return;
+    }
+    const bf::User user = users->user.value();
     QFuture<void> stored = LocalStorage::saved(LocalStorage::setMyPet(currentPet()))
                                .then(QtFuture::Launch::Sync,
                                      [user] { return LocalStorage::saved(LocalStorage::setUser(user)); })

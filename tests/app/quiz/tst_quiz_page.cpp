@@ -15,6 +15,7 @@
 #include "components/coins_controls.h"
 #include "components/pet_picture.h"
 #include "functions/global.h"
+#include "get_controller/loading_controller.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
 #include "my_app.h"
@@ -33,6 +34,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/vector_icon.h"
+#include "rules/growth.h"
 #include "screen_fixture.h"
 
 using namespace std::chrono_literals;
@@ -67,12 +69,13 @@ bf::LevelsBean levelOf(const std::string& name, int count)
 std::vector<bf::DataAnimal> catalogue()
 {
     bf::DataAnimal panda{.id = "panda", .name = "Panda"};
-    panda.questions = {levelOf("Newborn", 4), levelOf("Teenager", 3), levelOf("Adult", 3)};
+    // Level names as the backend's catalogue spells them; pets' stages are capitalised.
+    panda.questions = {levelOf("newborn", 4), levelOf("teenager", 3), levelOf("adult", 3)};
 
     bf::DataAnimal rhino{.id = "rhino", .name = "Rhino"};
-    rhino.questions = {level("Newborn", {question("The only question")}),
-                       level("Teenager", {question("Asked twice", 2), question("Asked twice", 3)}),
-                       level("Adult", {question("Six choices", 6)})};
+    rhino.questions = {level("newborn", {question("The only question")}),
+                       level("teenager", {question("Asked twice", 2), question("Asked twice", 3)}),
+                       level("adult", {question("Six choices", 6)})};
 
     bf::DataAnimal saola{.id = "saola", .name = "Saola"};
     const std::string longText =
@@ -80,10 +83,10 @@ std::vector<bf::DataAnimal> catalogue()
         "the wire snares set for other animals, the rangers who remove them, the camera traps that "
         "caught it in 2013, the mountains between Vietnam and Laos, and why nobody has ever kept "
         "one in a zoo, so that the answers are pushed below the card's lower edge?";
-    saola.questions = {level("Newborn", {}), level("Adult", {question(longText)})};
+    saola.questions = {level("newborn", {}), level("adult", {question(longText)})};
 
     bf::DataAnimal pika{.id = "rabbitpika", .name = "Pika"};
-    pika.questions = {levelOf("Newborn", 2)};
+    pika.questions = {levelOf("newborn", 2)};
     return {panda, rhino, saola, pika};
 }
 
@@ -109,7 +112,7 @@ std::vector<std::string> questionsOf(const std::string& kind, const std::string&
     for (const bf::DataAnimal& animal : Global::animals)
         if (animal.id == kind)
             for (const bf::LevelsBean& each : animal.questions)
-                if (each.level_name == stage)
+                if (each.level_name == bf::lowerCase(stage))
                     for (const bf::QuestionsBean& asked : each.questions)
                         texts.push_back(asked.q);
     return texts;
@@ -226,7 +229,7 @@ private Q_SLOTS:
         HomePage* home = openHome(guest(0), petOf("panda", "Newborn", 0));
         QVERIFY(home);
         ScreenFixture::tap(*home, *home->control(HomeControl::Game));
-        auto* start = ScreenFixture::topAs<QuizStartPage>();
+        QPointer<QuizStartPage> start = ScreenFixture::topAs<QuizStartPage>();
         QVERIFY(start);
         QCOMPARE(start->title()->text(), QStringLiteral("Start the quiz"));
         QCOMPARE(start->title()->scenePos(), QPointF(80, 20));
@@ -240,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(Global::pages()->depth(), 2);
         QCOMPARE(Global::pages()->pageAt(0), home);
         QVERIFY(ScreenFixture::topAs<QuizPage>());
-        QTRY_VERIFY(!Global::pages()->contains(start));
+        QTRY_VERIFY(start.isNull());
     }
 
     void screenLayout()
@@ -249,11 +252,13 @@ private Q_SLOTS:
         QVERIFY(quiz);
         QCOMPARE(quiz->title()->scenePos(), QPointF(180, 20));
         QCOMPARE(quiz->title()->style().family, QStringLiteral("MoreSugar"));
-        QCOMPARE(quiz->title()->style().size, 40.0);
+        // At most 40, and clear of the quiz card.
+        QVERIFY(quiz->title()->style().size <= 40.0 && quiz->title()->style().size > 30.0);
+        QVERIFY(quiz->title()->sceneBoundingRect().right() <= 320.0);
         QCOMPARE(coinsShown(*quiz), QStringLiteral("12"));
         QCOMPARE(quiz->nameText()->text(), QStringLiteral("Bo"));
         QCOMPARE(quiz->nameText()->scenePos(), QPointF(20, 50));
-        QCOMPARE(quiz->levelNameText()->text(), QStringLiteral("Newborn"));
+        QCOMPARE(quiz->levelNameText()->text(), QStringLiteral("newborn"));
         const QRectF level = quiz->levelNameText()->sceneBoundingRect();
         QCOMPARE(quiz->levelNameText()->scenePos().y() + quiz->levelNameText()->size().height(), 460.0);
         QVERIFY(level.left() >= 20 && level.right() <= 240);
@@ -271,7 +276,7 @@ private Q_SLOTS:
 
         // The pet's picture for its level and age (4: step 1), fitted between name and level name.
         PetPicture* pet = quiz->petPicture();
-        QCOMPARE(pet->layers().front().address, Global::backend().api("Images/panda/Newborn_1.png"));
+        QCOMPARE(pet->layers().front().address, Global::backend().api("Images/panda/newborn_1.png"));
         QTRY_VERIFY_WITH_TIMEOUT(pet->pictures().front()->isReady(), 15000);
         const QRectF picture = pet->sceneBoundingRect();
         QVERIFY(picture.left() >= 20 - 0.01 && picture.right() <= 240 + 0.01);
@@ -362,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(contains(questionsOf("panda", newStage.toStdString()), next));
         QCOMPARE(quiz->title()->text(), title(newAge + 1));
         QCOMPARE(quiz->progressBar()->filled(), newAge % 10);
-        QTRY_COMPARE(quiz->levelNameText()->text(), newStage);
+        QTRY_COMPARE(quiz->levelNameText()->text(), newStage.toLower());
         for (AnswerQuestion* row : quiz->answerRows())
             QVERIFY(row->acceptsTap() && row->color() == AnswerQuestion::notChosen);
 
@@ -543,7 +548,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("stage");
         QTest::addColumn<QString>("levelName");
-        QTest::newRow("level without questions") << "saola" << "Newborn" << "Newborn";
+        QTest::newRow("level without questions") << "saola" << "Newborn" << "newborn";
         QTest::newRow("stage without a level") << "saola" << "Teenager" << "";
         QTest::newRow("kind not in the catalogue") << "kangaroo" << "Newborn" << "";
     }
@@ -611,7 +616,8 @@ private Q_SLOTS:
         QVERIFY(column->offset() > 0);
 
         // A drag that starts on a row scrolls back and chooses nothing.
-        AnswerQuestion* row = quiz->answerRows().front();
+        column->scrollTo(column->maxOffset());
+        AnswerQuestion* row = quiz->answerRows().back();
         const qreal before = column->offset();
         const QPoint start = quiz->mapFromScene(row->sceneBoundingRect().center());
         QTest::mousePress(quiz->viewport(), Qt::LeftButton, Qt::NoModifier, start);
