@@ -10,6 +10,7 @@
 #include "my_app.h"
 #include "pages/home/home_routes.h"
 #include "pages/login/login_routes.h"
+#include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
@@ -35,6 +36,7 @@ void startGame(std::function<void(MyApp&)> shown)
     registerStartRoutes();
     registerLoginRoutes();
     registerHomeRoutes();
+    registerQuizRoutes();
     startLocalState().then(qApp, [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);

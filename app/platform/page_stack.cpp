@@ -1,5 +1,7 @@
 #include "platform/page_stack.h"
 
+#include <algorithm>
+
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
@@ -119,6 +121,11 @@ QWidget* PageStack::top() const
 QWidget* PageStack::pageAt(int index) const
 {
     return index >= 0 && index < m_pages.size() ? m_pages[index].page.data() : nullptr;
+}
+
+bool PageStack::contains(const QWidget* page) const
+{
+    return page && std::any_of(m_pages.begin(), m_pages.end(), [page](const Entry& entry) { return entry.page == page; });
 }
 
 bool PageStack::isTopGuarded() const

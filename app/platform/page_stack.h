@@ -22,6 +22,8 @@ public:
     QWidget* top() const;
     int depth() const { return int(m_pages.size()); }
     QWidget* pageAt(int index) const;
+    // Whether `page` is on the stack (a popped page fading out is not).
+    bool contains(const QWidget* page) const;
     bool isTopGuarded() const;
 
 Q_SIGNALS:

@@ -3,7 +3,12 @@
 # a 1600 × 1000 window, clicked and typed into with xdotool at the canvas' coordinates doubled:
 # "Play with out account" → name → an animal → the pet's name → home. Checks that the player and
 # the pet are stored and that the home screen shows; then starts the game again and checks that
-# it lands on the home screen at once. Screenshots go to the output folder.
+# it lands on the home screen at once. Then the quiz: twelve right answers grow the newborn into
+# a teenager at age 2 with 60 coins; after another start the quiz's bar still shows those two
+# answers and the store still holds all three. Screenshots go to the output folder.
+#
+# The backend serves quiz_catalogue.json beside this script: every question has one answer, the
+# right one, so the first answer row is always right.
 #
 # usage: play_without_account.sh GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR
 # Needs an X display (scripts/test runs ctest under xvfb-run); skipped (77) without one.
@@ -30,11 +35,15 @@ fail() {
   exit 1
 }
 
-# The backend: a fresh data folder whose server certificate comes from the test CA.
-mkdir -p "$work/server/tls"
+# The backend: a fresh data folder whose server certificate comes from the test CA, and the
+# game's content with the test's own catalogue.
+mkdir -p "$work/server/tls" "$work/content/catalogue"
 cp "$authority/tls/ca.crt" "$authority/tls/ca.key" "$work/server/tls/"
 "$source/scripts/make-local-cert" "$work/server"
-"$server" --data "$work/server" --content "$source/server/data" --address 127.0.0.1 --port 0 \
+cp "$(dirname "$0")/quiz_catalogue.json" "$work/content/catalogue/animals.json"
+cp "$source/server/data/catalogue/placements.json" "$work/content/catalogue/"
+for folder in Images pages videos; do ln -s "$source/server/data/$folder" "$work/content/$folder"; done
+"$server" --data "$work/server" --content "$work/content" --address 127.0.0.1 --port 0 \
   >"$work/server.log" 2>&1 &
 server_pid=$!
 port=''
@@ -150,4 +159,51 @@ start_game
 sleep 12
 shot 06-home-after-restart
 on_home 06-home-after-restart || fail "a restart did not land on the home screen"
+
+# The quiz's progress bar: segment i (0 to 9) is filled when it is strong pink.
+segment_filled() {
+  local colour r g b
+  colour=$(pixel "$1" $(((320 + 46 * $2 + 23) * 2)) $((437 * 2)))
+  IFS=, read -r r g b <<<"$colour"
+  [ "$r" -gt 230 ] && [ "$g" -lt 170 ] && [ "$b" -lt 170 ]
+}
+segment_empty() {
+  local colour r g b
+  colour=$(pixel "$1" $(((320 + 46 * $2 + 23) * 2)) $((437 * 2)))
+  IFS=, read -r r g b <<<"$colour"
+  [ "$r" -gt 230 ] && [ "$g" -gt 185 ] && [ "$b" -gt 185 ]
+}
+open_quiz() {
+  tap 700 430 # "Game"
+  shot "$1-start"
+  tap 400 280 # the start button
+  shot "$1"
+}
+
+open_quiz 07-quiz
+segment_empty 07-quiz 0 || fail "a newborn's first question shows a filled bar"
+for answer in $(seq 1 12); do
+  tap 450 176 # the first answer row: right, then a second's pause before the next question
+  [ "$answer" = 5 ] && shot 08-quiz-half
+done
+shot 09-quiz-teenager
+pet=$(stored StorageType.MyPet)
+user=$(stored StorageType.User)
+echo "e2e: after twelve answers: $pet / $user"
+grep -q '"age":2,"stage":"Teenager"' <<<"$pet" || fail "the pet did not grow into a teenager of age 2: $pet"
+grep -q '"coin":60' <<<"$user" || fail "twelve right answers did not earn 60 coins: $user"
+for i in 0 1 2 3 4; do segment_filled 08-quiz-half "$i" || fail "after five answers segment $i is not filled"; done
+segment_empty 08-quiz-half 5 || fail "after five answers segment 5 is filled"
+
+# Another start keeps the coins, the age and the stage.
+stop_game
+start_game
+sleep 12
+shot 10-home-after-quiz
+on_home 10-home-after-quiz || fail "a restart after the quiz did not land on the home screen"
+[ "$(stored StorageType.MyPet)" = "$pet" ] || fail "the pet changed over a restart: $(stored StorageType.MyPet)"
+[ "$(stored StorageType.User)" = "$user" ] || fail "the player changed over a restart: $(stored StorageType.User)"
+open_quiz 11-quiz-after-restart
+segment_filled 11-quiz-after-restart 1 || fail "after a restart the quiz forgot the teenager's two answers"
+segment_empty 11-quiz-after-restart 2 || fail "after a restart the quiz shows more than two answers"
 echo "e2e: passed"

@@ -41,7 +41,7 @@ ScreenFixture::ScreenFixture()
         return;
     }
     network::addTrustedCa(authority.front());
-    API::setBackendForTests("https://localhost:" + std::to_string(m_server->port()) + "/");
+    useServer();
     resetState();
 }
 
@@ -50,6 +50,13 @@ ScreenFixture::~ScreenFixture()
     closeGame();
     ControllerRegistry::clear();
     API::setBackendForTests(std::nullopt);
+}
+
+void ScreenFixture::useServer()
+{
+    API::setBackendForTests("https://localhost:" + std::to_string(m_server->port()) + "/");
+    // A restarted server is a new peer: no connection of the old one may be reused.
+    network::resetManager();
 }
 
 void ScreenFixture::resetState()

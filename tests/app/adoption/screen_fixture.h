@@ -25,6 +25,8 @@ public:
     // Empty when the backend runs and the game trusts it; otherwise what went wrong.
     QString setUpError() const { return m_error; }
     bf::test::ServerProcess& server() { return *m_server; }
+    // Points the game at the server's current port (it changes when the server restarts).
+    void useServer();
 
     // A fresh empty local store; forgets the player and pet in memory.
     void resetState();

@@ -1,0 +1,90 @@
+// The quiz: questions about the pet's animal from its current stage, one at a time and without
+// end. A right answer earns 5 coins and grows the pet by one: sent to the backend first for a
+// signed-in player, then held by the controllers and stored on this computer. Ten right answers
+// move a "Newborn" to "Teenager" and a "Teenager" to "Adult".
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include "components/main_scaffold.h"
+#include "objects/data_animal.h"
+#include "objects/pets/my_pets.h"
+#include "platform/observable.h"
+#include "rules/growth.h"
+
+class AnswerQuestion;
+class PetPicture;
+class QuizCard;
+class QuizProgressBar;
+class TapArea;
+class TextItem;
+
+class QuizPage : public MainScaffold {
+    Q_OBJECT
+public:
+    // `random` draws the questions and shuffles their answers; the game seeds it unpredictably,
+    // tests with a fixed seed.
+    explicit QuizPage(QRandomGenerator random = QRandomGenerator::securelySeeded(), QWidget* parent = nullptr);
+
+    // The question on screen; the question text and the answer rows follow it.
+    Observable<bf::QuestionsBean> currentQuestion;
+
+    // Puts a question of the pet's current level on screen, never the one already there unless
+    // the level has no other; its answers are shuffled in the catalogue itself. Without a level or
+    // without questions the screen shows the empty question.
+    void getCurrentQuestion();
+
+    // True from an accepted tap on an answer until the next question is on screen.
+    bool isAnswered() const { return m_answered; }
+    // The pause the last answer chose before the next question: none after a signed-in player's
+    // right answer, a second otherwise.
+    std::optional<std::chrono::milliseconds> lastPause() const { return m_lastPause; }
+
+    TextItem* title() const { return m_title; }
+    QuizProgressBar* progressBar() const { return m_progress; }
+    TextItem* nameText() const { return m_name; }
+    TextItem* levelNameText() const { return m_levelName; }
+    PetPicture* petPicture() const { return m_pet; }
+    TextItem* questionText() const { return m_question; }
+    const QList<AnswerQuestion*>& answerRows() const { return m_rows; }
+    QuizCard* card() const { return m_card; }
+    TapArea* closeButton() const;
+
+private:
+    void buildLeftColumn(QGraphicsItem* canvas);
+    void buildQuiz();
+    AnswerQuestion* buildAnswer(const bf::QuestionsBean& question, int position);
+    void redraw();
+    void showPet(const bf::MyPets& pet);
+    void placePetPicture();
+
+    // The answer rule, run by a row after it took its colour.
+    void answer(const bf::AsBean& chosen);
+    void reward(const bf::GrowthResult& grown);
+    void storeThenPause(std::chrono::milliseconds pause);
+    void pauseThenNext(std::chrono::milliseconds pause);
+    void nextQuestion();
+
+    bf::LevelsBean* currentLevel() const;
+
+    QRandomGenerator m_random;
+    bool m_answered = false;
+    std::optional<std::chrono::milliseconds> m_lastPause;
+    QTimer m_pause;
+    Subscription m_questionRedraw;
+
+    TextItem* m_title = nullptr;
+    QuizProgressBar* m_progress = nullptr;
+    TextItem* m_name = nullptr;
+    TextItem* m_levelName = nullptr;
+    QGraphicsItem* m_petBox = nullptr;
+    PetPicture* m_pet = nullptr;
+    QuizCard* m_card = nullptr;
+    TextItem* m_question = nullptr;
+    QList<AnswerQuestion*> m_rows;
+};

@@ -1,0 +1,9 @@
+#include "pages/quiz/quiz_routes.h"
+
+#include "pages/home/home_page.h"
+#include "pages/quiz/quiz_start_page.h"
+
+void registerQuizRoutes()
+{
+    HomePage::setDestination(HomeControl::Game, [] { return new QuizStartPage; });
+}
