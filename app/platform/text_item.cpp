@@ -167,6 +167,12 @@ void TextItem::relayout()
             m_path.addPath(glyphPaths(line.glyphRuns(), [&](QPointF at) {
                 return QTransform::fromTranslate(at.x() + shift, at.y());
             }));
+            if (m_style.underline && line.naturalTextWidth() > 0) {
+                // Part of the outline, so it is filled, outlined and shadowed with the letters.
+                const qreal thickness = qMax<qreal>(1, metrics.lineWidth());
+                m_path.addRect(QRectF(shift, line.y() + line.ascent() + metrics.underlinePos(),
+                                      line.naturalTextWidth(), thickness));
+            }
         }
         m_size = QSizeF(boxWidth, textHeight);
     }

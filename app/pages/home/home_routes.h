@@ -1,4 +1,5 @@
-// The named routes of the adoption and home screens: "/ChooseAnimalPage" and "/HomePage".
+// The named routes of the adoption and home screens ("/ChooseAnimalPage" and "/HomePage"), and
+// the screens the home screen's controls open.
 #pragma once
 
 void registerHomeRoutes();
