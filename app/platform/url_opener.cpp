@@ -31,10 +31,13 @@ void UrlOpener::use(std::unique_ptr<UrlOpener> opener)
     installed() = std::move(opener);
 }
 
-DesktopUrlOpener::DesktopUrlOpener(QString helperPath) : m_helperPath(std::move(helperPath))
+DesktopUrlOpener::DesktopUrlOpener(QString helperPath, QStringList webViewPrefixes)
+    : m_helperPath(std::move(helperPath)), m_webViewPrefixes(std::move(webViewPrefixes))
 {
     if (m_helperPath.isEmpty())
         m_helperPath = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(webview::helperName));
+    if (m_webViewPrefixes.isEmpty())
+        m_webViewPrefixes = webview::deploymentTrust().prefixes;
 }
 
 QFuture<bool> DesktopUrlOpener::openExternal(const QUrl& address)
@@ -49,7 +52,7 @@ QFuture<bool> DesktopUrlOpener::openExternal(const QUrl& address)
 // time, like one window: a new address replaces the page shown; it closes with the game.
 void DesktopUrlOpener::openInWebView(const QUrl& address)
 {
-    if (!webview::isAllowedAddress(address)) {
+    if (!webview::isAllowedAddress(address, m_webViewPrefixes)) {
         bf::logLine("web view: refused to open " + address.toString().toStdString());
         return;
     }

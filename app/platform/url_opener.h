@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class UrlOpener {
@@ -27,12 +28,14 @@ public:
 // The desktop's handlers, and the web view helper process next to the game's executable.
 class DesktopUrlOpener : public UrlOpener {
 public:
-    // `helperPath`: the web view executable (empty: brackenfold-webview beside the game).
-    explicit DesktopUrlOpener(QString helperPath = {});
+    // `helperPath`: the web view executable (empty: brackenfold-webview beside the game);
+    // `webViewPrefixes`: the addresses it may open (empty: the deployment's).
+    explicit DesktopUrlOpener(QString helperPath = {}, QStringList webViewPrefixes = {});
 
     QFuture<bool> openExternal(const QUrl& address) override;
     void openInWebView(const QUrl& address) override;
 
 private:
     QString m_helperPath;
+    QStringList m_webViewPrefixes;
 };

@@ -276,7 +276,7 @@ private Q_SLOTS:
             else if (url.endsWith(QStringLiteral("=notJson")))
                 answer = ScriptedAnswer{.status = 200, .contentType = "text/html", .body = "<html>oops</html>"};
             else if (url.endsWith(QStringLiteral("=wrongType")))
-                answer.body = "{\"title\":5,\"thumbnail_url\":\"https:\/\/localhost\/x.jpg\"}";
+                answer.body = "{\"title\":5,\"thumbnail_url\":\"https://localhost/x.jpg\"}";
             else
                 answer = ScriptedAnswer{.status = 500, .body = "{\"title\":\"Server trouble\"}"};
             return answer;
