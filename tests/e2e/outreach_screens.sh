@@ -85,23 +85,23 @@ sleep 12 # the start route fetches the catalogue, then the home screen and its p
 shot 00-home
 
 # Places on the home canvas: Information, Donate, Email us (left column), About, videos (right).
-tap 57 226 3
+tap 72 207 3
 shot 01-information
 tap 774 24
-tap 60 310 3
+tap 64 311 3
 shot 02-donate
-tap 400 330 1 # the first donation button
+tap 400 309 1 # the first donation button
 shot 03-donate-thanks
 sleep 4 # the thanks close themselves after 3 s
-tap 60 400 3
+tap 64 415 3
 shot 04-email
 tap 775 25
-tap 740 150 3
+tap 748 155 3
 shot 05-about
 tap 774 24
-tap 730 260 8 # the videos: the cards fetch their titles and thumbnails
+tap 749 288 8 # the videos: the cards fetch their titles and thumbnails
 shot 06-videos
-tap 200 150 15 # the first card's picture: the web view helper starts
+tap 200 170 15 # the first card's picture: the web view helper starts
 grep -q "web view: showing https://localhost:$port/watch?v=pandaBamboo (Panda's Bamboo Feast)" "$work/game.log" \
   || fail "the web view does not show the watch page"
 sleep 3

@@ -76,8 +76,8 @@ EmailStartPage::EmailStartPage(QWidget* parent) : MainScaffold(std::nullopt, par
     const qreal columnHeight = kTopGap + open->size().height() + outlook->size().height() + kCard.height();
     const qreal left = (canvasSize.width() - columnWidth) / 2;
     qreal y = (canvasSize.height() - columnHeight) / 2 + kTopGap;
-    for (const auto& [item, size] : {std::pair<QGraphicsItem*, QSizeF>{open, open->size()},
-                                     {outlook, outlook->size()}, {group, kCard}}) {
+    const std::pair<QGraphicsItem*, QSizeF> parts[] = {{open, open->size()}, {outlook, outlook->size()}, {group, kCard}};
+    for (const auto& [item, size] : parts) {
         new FixedImage(item, y, left + (columnWidth - size.width()) / 2, canvas);
         y += size.height();
     }

@@ -69,10 +69,10 @@ VideoItem::VideoItem(QString videoId, const QSizeF& size, QGraphicsItem* parent)
 void VideoItem::loadData()
 {
     continueFor(this, oembed::getMetadata(m_videoId),
-                [this](const bf::YoutubeMetadataFetch& metadata) { show(metadata); });
+                [this](const bf::YoutubeMetadataFetch& metadata) { showMetadata(metadata); });
 }
 
-void VideoItem::show(const bf::YoutubeMetadataFetch& metadata)
+void VideoItem::showMetadata(const bf::YoutubeMetadataFetch& metadata)
 {
     m_metadata = metadata;
     m_title->setText(QString::fromStdString(metadata.title.value_or(std::string())));

@@ -35,7 +35,7 @@ public:
 
 private:
     void loadData();
-    void show(const bf::YoutubeMetadataFetch& metadata);
+    void showMetadata(const bf::YoutubeMetadataFetch& metadata);
     void openWatchPage() const;
 
     QString m_videoId;
