@@ -245,12 +245,9 @@ private Q_SLOTS:
             QCOMPARE(query.queryItemValue(QStringLiteral("format")), QStringLiteral("json"));
             asked.append(query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded));
         }
-        asked.sort();
-        QStringList expected;
+        // (A tile of an earlier screen may still be answered now: only this page's ids count.)
         for (const std::string& id : ids)
-            expected.append(watchOf(QString::fromStdString(id)));
-        expected.sort();
-        QCOMPARE(asked, expected);
+            QCOMPARE(asked.count(watchOf(QString::fromStdString(id))), 1);
 
         // A tap on a thumbnail opens that video's watch page in the web view.
         ScreenFixture::tap(*page, *cards[1]->picture());
