@@ -90,7 +90,7 @@ shot 01-information
 tap 774 24
 tap 64 311 3
 shot 02-donate
-tap 400 309 1 # the first donation button
+tap 400 275 1 # the first donation button
 shot 03-donate-thanks
 sleep 4 # the thanks close themselves after 3 s
 tap 64 415 3

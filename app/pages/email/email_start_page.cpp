@@ -64,10 +64,10 @@ EmailStartPage::EmailStartPage(QWidget* parent) : MainScaffold(std::nullopt, par
     group->setFlag(QGraphicsItem::ItemClipsChildrenToShape);
     m_card = new TapArea([this] { openMailProgram(); }, group);
     m_card->setSize(kCard);
-    PictureItem::asset(QStringLiteral("assets/images/image109.png"), 320, m_card);
+    const QSizeF picture = PictureItem::asset(QStringLiteral("assets/images/image109.png"), 320, m_card)->size();
     auto* label = new TextItem(QStringLiteral("Go to outlook"),
                                TextStyle{.family = QStringLiteral("Dynapuff"), .size = 30, .underline = true}, m_card);
-    label->setPos((kCard.width() - label->size().width()) / 2, (kCard.height() - label->size().height()) / 2);
+    label->setPos((picture.width() - label->size().width()) / 2, (picture.height() - label->size().height()) / 2);
     turnedPicture("assets/images/image112.png", 60, 45, group)->setPos(15, -20);
     PictureItem* leaf = turnedPicture("assets/images/image111.png", 90, 22.5, group);
     leaf->setPos(kCard.width() - leaf->size().width(), kCard.height() - 5 - leaf->size().height());
