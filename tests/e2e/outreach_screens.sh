@@ -10,77 +10,17 @@
 set -euo pipefail
 
 game=$1 server=$2 source=$3 authority=$4 out=$5
-if [ -z "${DISPLAY:-}" ]; then
-  echo "e2e: no X display; skipped" >&2
-  exit 77
-fi
-mkdir -p "$out"
-work=$(mktemp -d)
-server_pid='' game_pid=''
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2
-  exit 1
-}
-
-mkdir -p "$work/server/tls"
-cp "$authority/tls/ca.crt" "$authority/tls/ca.key" "$work/server/tls/"
-"$source/scripts/make-local-cert" "$work/server"
-"$server" --data "$work/server" --content "$source/server/data" --address 127.0.0.1 --port 0 \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-port=''
-for _ in $(seq 1 200); do
-  port=$(sed -n 's|.*listening on https://[^:]*:\([0-9]*\)/.*|\1|p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || fail "the backend did not start: $(cat "$work/server.log")"
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the backend did not report its port"
-
-export BRACKENFOLD_E2E_BACKEND="https://localhost:$port/"
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/e2e_session.sh"
 
 # A player without account and a panda, as the game stores them.
-store_dir="$XDG_DATA_HOME/brackenfold/brackenfold"
-mkdir -p "$store_dir"
-sqlite3 "$store_dir/brackenfold.sqlite" <<'SQL'
+mkdir -p "$(dirname "$store")"
+sqlite3 "$store" <<'SQL'
 CREATE TABLE IF NOT EXISTS entries (key TEXT PRIMARY KEY NOT NULL, value TEXT);
 INSERT INTO entries VALUES ('StorageType.User', '{"id":null,"fullName":"Mai Anh","token":null,"coin":0}');
 INSERT INTO entries VALUES ('StorageType.MyPet', '{"animalId":"panda","name":"Bamboo","age":4,"stage":"Teenager","accessories":[],"accessoriesBind":[]}');
 SQL
 
-"$game" >>"$work/game.log" 2>&1 &
-game_pid=$!
-window=''
-for _ in $(seq 1 300); do
-  window=$(xdotool search --onlyvisible --name '^BRACKENFOLD$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start-up"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the game's window did not appear"
-xdotool windowmove --sync "$window" 0 0
-xdotool windowsize --sync "$window" 1600 1000
-xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
-
-tap() {
-  xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 2)) click 1
-  sleep "${3:-2}"
-}
-shot() {
-  import -window root -crop 1600x1000+0+0 +repage "$out/$1.png"
-}
-
+start_game
 sleep 12 # the start route fetches the catalogue, then the home screen and its pet picture
 shot 00-home
 
