@@ -264,13 +264,6 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
     lowerOverlayLater();
 }
 
-// QNetworkReply reports HTTP error statuses as errors too; those are answers, not transport failures.
-bool isHttpStatusError(QNetworkReply::NetworkError error)
-{
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
 void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
 {
     // One answer per call, however the reply ends.
@@ -286,7 +279,7 @@ void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
+    if (!status.isValid() || (error != QNetworkReply::NoError && !network::isHttpStatusError(error))) {
         // The HTTP client's own message; nothing of ours to log beside it.
         failWith(exchange, reply->errorString());
         return;

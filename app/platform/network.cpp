@@ -168,4 +168,10 @@ void addTrustedCa(const QSslCertificate& certificate)
     installTrustedCas();
 }
 
+bool isHttpStatusError(int error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 } // namespace network

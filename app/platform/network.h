@@ -41,6 +41,10 @@ void limit(QNetworkReply* reply, qint64 maxBytes,
 // The player-readable reason why limit() ended `reply`; empty when it did not.
 QString limitBroken(const QNetworkReply* reply);
 
+// QNetworkReply reports HTTP error statuses as errors too; those are answers, not transport
+// failures.
+bool isHttpStatusError(int error);
+
 // Tests trust a locally made CA through this; the game never calls it.
 void addTrustedCa(const QSslCertificate& certificate);
 

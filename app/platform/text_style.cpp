@@ -6,5 +6,7 @@ QFont TextStyle::font() const
 {
     QFont made = FontRegistry::font(family, size, weight);
     made.setItalic(italic);
+    if (letterSpacing != 0)
+        made.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return made;
 }

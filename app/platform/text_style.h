@@ -34,6 +34,8 @@ struct TextStyle {
     // Each line's box as a multiple of `size` (the font's own spacing when absent); ascent and
     // descent share the difference in proportion.
     std::optional<qreal> lineHeight;
+    // Extra room between letters, in canvas units (negative draws them closer).
+    qreal letterSpacing = 0;
 
     // A glow is a shadow that sits right under the text.
     static Shadow glow(const QColor& color, qreal blur) { return Shadow{color, QPointF(0, 0), blur}; }

@@ -9,19 +9,50 @@
 #include "log.h"
 #include "webview/web_view_address.h"
 
-bool UrlOpener::openExternal(const QUrl& address)
+namespace {
+
+std::unique_ptr<UrlOpener>& installed()
+{
+    static std::unique_ptr<UrlOpener> opener;
+    return opener;
+}
+
+} // namespace
+
+UrlOpener& UrlOpener::current()
+{
+    if (!installed())
+        installed() = std::make_unique<DesktopUrlOpener>();
+    return *installed();
+}
+
+void UrlOpener::use(std::unique_ptr<UrlOpener> opener)
+{
+    installed() = std::move(opener);
+}
+
+DesktopUrlOpener::DesktopUrlOpener(QString helperPath, QStringList webViewPrefixes)
+    : m_helperPath(std::move(helperPath)), m_webViewPrefixes(std::move(webViewPrefixes))
+{
+    if (m_helperPath.isEmpty())
+        m_helperPath = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(webview::helperName));
+    if (m_webViewPrefixes.isEmpty())
+        m_webViewPrefixes = webview::deploymentTrust().prefixes;
+}
+
+QFuture<bool> DesktopUrlOpener::openExternal(const QUrl& address)
 {
     const bool opened = QDesktopServices::openUrl(address);
     if (!opened)
         bf::logLine("cannot open " + address.toString().toStdString());
-    return opened;
+    return QtFuture::makeReadyFuture(opened);
 }
 
 // The web view runs in its own helper process, so the game never loads Qt WebEngine. One at a
 // time, like one window: a new address replaces the page shown; it closes with the game.
-void UrlOpener::openInWebView(const QUrl& address)
+void DesktopUrlOpener::openInWebView(const QUrl& address)
 {
-    if (!webview::isAllowedAddress(address)) {
+    if (!webview::isAllowedAddress(address, m_webViewPrefixes)) {
         bf::logLine("web view: refused to open " + address.toString().toStdString());
         return;
     }
@@ -37,6 +68,5 @@ void UrlOpener::openInWebView(const QUrl& address)
             bf::logLine("web view: cannot start " + std::string(webview::helperName));
     });
     helper->setProcessChannelMode(QProcess::ForwardedChannels);
-    helper->start(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(webview::helperName)),
-                  {address.toString(QUrl::FullyEncoded)});
+    helper->start(m_helperPath, {address.toString(QUrl::FullyEncoded)});
 }

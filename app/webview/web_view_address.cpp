@@ -1,5 +1,7 @@
 #include "webview/web_view_address.h"
 
+#include <algorithm>
+
 #include <QSslError>
 
 #include "deployment_settings.h"
@@ -22,12 +24,30 @@ bool isUnder(const QUrl& address, const QString& prefix)
 
 } // namespace
 
-bool isAllowedAddress(const QUrl& address)
+namespace {
+
+QStringList deploymentPrefixes()
+{
+    return {QString::fromUtf8(bf::deployment::watchPagePrefix), QString::fromUtf8(bf::deployment::backendBaseUrl)};
+}
+
+} // namespace
+
+Trust deploymentTrust()
+{
+    return Trust{.prefixes = deploymentPrefixes(), .cas = deploymentCas()};
+}
+
+bool isAllowedAddress(const QUrl& address, const QStringList& prefixes)
 {
     if (!address.isValid() || address.scheme() != QLatin1String("https") || !address.userInfo().isEmpty())
         return false;
-    return isUnder(address, QString::fromUtf8(bf::deployment::watchPagePrefix))
-        || isUnder(address, QString::fromUtf8(bf::deployment::backendBaseUrl));
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) { return isUnder(address, prefix); });
+}
+
+bool isAllowedAddress(const QUrl& address)
+{
+    return isAllowedAddress(address, deploymentPrefixes());
 }
 
 QList<QSslCertificate> deploymentCas()

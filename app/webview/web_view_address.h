@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace webview {
@@ -12,6 +13,18 @@ namespace webview {
 // File name of the helper executable, which sits next to the game's own.
 inline constexpr const char* helperName = "brackenfold-webview";
 
+// What a web view opens and trusts: the address prefixes it may open, and the CAs whose
+// certificates it accepts besides the system's.
+struct Trust {
+    QStringList prefixes;
+    QList<QSslCertificate> cas;
+};
+
+// The deployment's: its watch-page prefix and backend base address, its CA.
+Trust deploymentTrust();
+
+// True for an https address under one of `prefixes`.
+bool isAllowedAddress(const QUrl& address, const QStringList& prefixes);
 // True for an https address under the deployment's watch-page prefix or backend base address.
 bool isAllowedAddress(const QUrl& address);
 

@@ -18,12 +18,12 @@ namespace {
 // site it was opened for: links elsewhere open in the system browser.
 class VerifyingPage : public QWebEnginePage {
 public:
-    explicit VerifyingPage(QObject* parent) : QWebEnginePage(parent)
+    VerifyingPage(QList<QSslCertificate> cas, QObject* parent) : QWebEnginePage(parent)
     {
-        connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) {
+        connect(this, &QWebEnginePage::certificateError, this, [cas](QWebEngineCertificateError error) {
             const bool unknownAuthority = error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid;
             if (webview::acceptsCertificateError(unknownAuthority, error.certificateChain(), error.url().host(),
-                                                 webview::deploymentCas())) {
+                                                 cas)) {
                 error.acceptCertificate();
                 return;
             }
@@ -54,13 +54,19 @@ private:
 
 } // namespace
 
-WebViewWindow::WebViewWindow(QWidget* parent) : QWidget(parent), m_view(new QWebEngineView(this))
+WebViewWindow::WebViewWindow(QList<QSslCertificate> cas, QWidget* parent)
+    : QWidget(parent), m_view(new QWebEngineView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("BRACKENFOLD"));
     resize(1000, 625);
-    m_page = new VerifyingPage(m_view);
+    m_page = new VerifyingPage(std::move(cas), m_view);
     m_view->setPage(m_page);
+    // One line per page shown, so whoever started the helper can tell what it shows.
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        bf::logLine("web view: " + std::string(ok ? "showing " : "cannot show ") + m_page->url().toString().toStdString()
+                    + " (" + m_page->title().toStdString() + ")");
+    });
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     auto* column = new QVBoxLayout(this);

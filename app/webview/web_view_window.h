@@ -3,6 +3,8 @@
 // on the site the window was opened for.
 #pragma once
 
+#include <QList>
+#include <QSslCertificate>
 #include <QWidget>
 
 class QWebEnginePage;
@@ -11,7 +13,8 @@ class QWebEngineView;
 class WebViewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit WebViewWindow(QWidget* parent = nullptr);
+    // `cas`: the CAs whose certificates the page accepts besides the system's.
+    explicit WebViewWindow(QList<QSslCertificate> cas, QWidget* parent = nullptr);
     void load(const QUrl& address);
 
 private:

@@ -1,11 +1,14 @@
 // The game as the end-to-end test runs it: the same start-up as the shipped game, trusting the
-// test CA made at configure time and talking to the backend named by BRACKENFOLD_E2E_BACKEND
-// (the shipped game reads neither from outside).
+// test CA made at configure time and talking to the backend named by BRACKENFOLD_E2E_BACKEND,
+// which also stands in for the video site; its web view is the test's own build of the helper,
+// which trusts the same CA and backend (the shipped game reads none of these from outside).
 #include <QApplication>
 #include <QSslCertificate>
 
 #include "api/api.h"
+#include "pages/follow_animals/video_site.h"
 #include "platform/network.h"
+#include "platform/url_opener.h"
 #include "startup.h"
 
 int main(int argc, char* argv[])
@@ -17,8 +20,12 @@ int main(int argc, char* argv[])
         qFatal("e2e game: the test CA %s is missing", BRACKENFOLD_E2E_CA);
     network::addTrustedCa(authority.front());
     const QByteArray backend = qgetenv("BRACKENFOLD_E2E_BACKEND");
-    if (!backend.isEmpty())
+    if (!backend.isEmpty()) {
         API::setBackendForTests(backend.toStdString());
+        video_site::setForTests(backend.toStdString() + "oembed", backend.toStdString() + "watch?v=");
+        UrlOpener::use(std::make_unique<DesktopUrlOpener>(QStringLiteral(BRACKENFOLD_E2E_WEBVIEW),
+                                                          QStringList{QString::fromUtf8(backend)}));
+    }
     startGame();
     return application.exec();
 }

@@ -1,4 +1,4 @@
-// The named routes of the adoption and home screens ("/ChooseAnimalPage" and "/HomePage") and
+// The named routes of the adoption and home screens ("/ChooseAnimalPage" and "/HomePage"), and
 // the screens the home screen's controls open.
 #pragma once
 

@@ -1,0 +1,86 @@
+# What the end-to-end scripts share, sourced after they have set game, server, source,
+# authority and out: skipped (77) without an X display; a temporary folder removed on exit with
+# the game and the backend; the backend on a free port with a certificate from the test CA; the
+# game's folders inside the temporary one; starting and stopping the game in a 1600 × 1000
+# window, clicking at canvas points and taking screenshots.
+if [ -z "${DISPLAY:-}" ]; then
+  echo "e2e: no X display; skipped" >&2
+  exit 77
+fi
+mkdir -p "$out"
+work=$(mktemp -d)
+server_pid='' game_pid=''
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "e2e: $*" >&2
+  [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2
+  exit 1
+}
+
+# The backend: a fresh data folder whose server certificate comes from the test CA. It serves
+# the game's content, or the script's own where the script defines prepare_content, which fills
+# the folder it is given (its catalogue/ already made).
+mkdir -p "$work/server/tls"
+cp "$authority/tls/ca.crt" "$authority/tls/ca.key" "$work/server/tls/"
+"$source/scripts/make-local-cert" "$work/server"
+content="$source/server/data"
+if declare -F prepare_content >/dev/null; then
+  content="$work/content"
+  mkdir -p "$content/catalogue"
+  prepare_content "$content"
+fi
+"$server" --data "$work/server" --content "$content" --address 127.0.0.1 --port 0 \
+  >"$work/server.log" 2>&1 &
+server_pid=$!
+port=''
+for _ in $(seq 1 200); do
+  port=$(sed -n 's|.*listening on https://[^:]*:\([0-9]*\)/.*|\1|p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || fail "the backend did not start: $(cat "$work/server.log")"
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the backend did not report its port"
+
+export BRACKENFOLD_E2E_BACKEND="https://localhost:$port/"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+store="$XDG_DATA_HOME/brackenfold/brackenfold/brackenfold.sqlite"
+
+window=''
+start_game() {
+  "$game" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=''
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --onlyvisible --name '^BRACKENFOLD$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start-up"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the game's window did not appear"
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" 1600 1000
+  xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
+}
+stop_game() {
+  kill "$game_pid" 2>/dev/null || true
+  wait "$game_pid" 2>/dev/null || true
+  game_pid=''
+}
+
+# A click at canvas point (x, y), then a pause (2 s unless given): window pixels are canvas
+# units doubled.
+tap() {
+  xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 2)) click 1
+  sleep "${3:-2}"
+}
+shot() {
+  import -window root -crop 1600x1000+0+0 +repage "$out/$1.png"
+}
