@@ -1,10 +1,12 @@
 // The game as the end-to-end test runs it: the same start-up as the shipped game, trusting the
 // test CA made at configure time and talking to the backend named by BRACKENFOLD_E2E_BACKEND
-// (the shipped game reads neither from outside).
+// and naming as administrator the account BRACKENFOLD_E2E_ADMIN names (the shipped game reads
+// none of these from outside).
 #include <QApplication>
 #include <QSslCertificate>
 
 #include "api/api.h"
+#include "functions/administrator.h"
 #include "platform/network.h"
 #include "startup.h"
 
@@ -19,6 +21,9 @@ int main(int argc, char* argv[])
     const QByteArray backend = qgetenv("BRACKENFOLD_E2E_BACKEND");
     if (!backend.isEmpty())
         API::setBackendForTests(backend.toStdString());
+    const QByteArray administrator = qgetenv("BRACKENFOLD_E2E_ADMIN");
+    if (!administrator.isEmpty())
+        setAdministratorIdForTests(administrator.toStdString());
     startGame();
     return application.exec();
 }
