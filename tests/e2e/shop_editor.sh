@@ -7,123 +7,20 @@
 # to the output folder, some also at 1000 × 625.
 #
 # usage: shop_editor.sh GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR
-# Needs an X display (scripts/test runs ctest under xvfb-run); skipped (77) without one.
 set -euo pipefail
 
-game=$1 server=$2 source=$3 authority=$4 out=$5
-if [ -z "${DISPLAY:-}" ]; then
-  echo "e2e: no X display; skipped" >&2
-  exit 77
-fi
-mkdir -p "$out"
-work=$(mktemp -d)
-server_pid='' game_pid=''
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e: $*" >&2
-  [ -f "$work/game.log" ] && tail -n 40 "$work/game.log" >&2
-  exit 1
-}
-
-# The backend: a fresh data folder whose server certificate comes from the test CA.
-mkdir -p "$work/server/tls"
-cp "$authority/tls/ca.crt" "$authority/tls/ca.key" "$work/server/tls/"
-"$source/scripts/make-local-cert" "$work/server"
-# The local administrator, as scripts/play makes it.
-run_server() { "$server" --data "$work/server" --content "$source/server/data" "$@"; }
+# The local administrator, as scripts/play makes it, before the backend starts.
 password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-admin_id=$(run_server create-user admin Administrator <<<"$password") || fail "create-user failed"
-run_server grant-admin admin >/dev/null || fail "grant-admin failed"
-"$server" --data "$work/server" --content "$source/server/data" --address 127.0.0.1 --port 0 \
-  >"$work/server.log" 2>&1 &
-server_pid=$!
-port=''
-for _ in $(seq 1 200); do
-  port=$(sed -n 's|.*listening on https://[^:]*:\([0-9]*\)/.*|\1|p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || fail "the backend did not start: $(cat "$work/server.log")"
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the backend did not report its port"
-
-export BRACKENFOLD_E2E_BACKEND="https://localhost:$port/"
+before_backend() {
+  run_server() { "$server" --data "$work/server" --content "$source/server/data" "$@"; }
+  admin_id=$(run_server create-user admin Administrator <<<"$password") || fail "create-user failed"
+  run_server grant-admin admin >/dev/null || fail "grant-admin failed"
+}
+source "$(dirname "$0")/e2e_session.sh"
 export BRACKENFOLD_E2E_ADMIN="$admin_id"
 backend() {
   curl -s --cacert "$authority/tls/ca.crt" "$@"
 }
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-store="$XDG_DATA_HOME/brackenfold/brackenfold/brackenfold.sqlite"
-
-window=''
-start_game() {
-  "$game" >>"$work/game.log" 2>&1 &
-  game_pid=$!
-  window=''
-  for _ in $(seq 1 300); do
-    window=$(xdotool search --onlyvisible --name '^BRACKENFOLD$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start-up"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the game's window did not appear"
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1600 1000
-  xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null || true
-}
-stop_game() {
-  kill "$game_pid" 2>/dev/null || true
-  wait "$game_pid" 2>/dev/null || true
-  game_pid=''
-}
-
-# A click at canvas point (x, y): window pixels are canvas units doubled.
-tap() {
-  xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 2)) click 1
-  sleep 2
-}
-# Opens the input sheet at canvas point (x, y), types the text and closes it with Enter.
-enter_text() {
-  tap "$1" "$2"
-  sleep 1
-  xdotool type --delay 40 "$3"
-  xdotool key Return
-  sleep 2
-}
-shot() {
-  import -window root -crop 1600x1000+0+0 +repage "$out/$1.png"
-}
-# The colour of window pixel (x, y) of a screenshot, as "r,g,b".
-pixel() {
-  convert "$out/$1.png" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
-}
-stored() {
-  sqlite3 "$store" "SELECT value FROM entries WHERE key = '$1'"
-}
-# Waits until a stored key holds something.
-wait_stored() {
-  for _ in $(seq 1 200); do
-    [ -f "$store" ] && [ -n "$(stored "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The home screen shows when the Game button's yellow is where it belongs (canvas 700, 430).
-on_home() {
-  local colour r g b
-  colour=$(pixel "$1" 1400 860)
-  IFS=, read -r r g b <<<"$colour"
-  echo "e2e: $1 at the Game button: $colour"
-  [ "$r" -gt 220 ] && [ "$g" -gt 170 ] && [ "$b" -lt 120 ]
-}
-
 
 # The administrator's saola and 20 coins, on the backend.
 token=$(backend -H 'Content-Type: application/json' -d "{\"username\":\"admin\",\"password\":\"$password\"}" \

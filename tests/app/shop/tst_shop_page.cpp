@@ -33,7 +33,7 @@ std::optional<bf::MyPets> storedPet()
     const std::optional<QString> text = ScreenFixture::stored(StorageType::MyPet);
     if (!text)
         return std::nullopt;
-    return bf::MyPets::fromJson(bf::Json::parse(text->toStdString()));
+    return bf::MyPets::fromJson(bf::parse(text->toStdString()));
 }
 
 std::optional<bf::User> storedUser()
@@ -41,7 +41,7 @@ std::optional<bf::User> storedUser()
     const std::optional<QString> text = ScreenFixture::stored(StorageType::User);
     if (!text)
         return std::nullopt;
-    const bf::Json json = bf::Json::parse(text->toStdString());
+    const bf::Json json = bf::parse(text->toStdString());
     return json.is_object() ? std::optional(bf::User::fromJson(json)) : std::nullopt;
 }
 
@@ -213,8 +213,8 @@ private Q_SLOTS:
         QCOMPARE(pet(), before);
         QCOMPARE(user().coin, std::optional<std::int64_t>(20));
         QVERIFY(shop->badge(3)->isVisible());
-        QCOMPARE(ScreenFixture::stored(StorageType::MyPet), std::nullopt);
-        QCOMPARE(ScreenFixture::stored(StorageType::User), std::nullopt);
+        QVERIFY(!ScreenFixture::stored(StorageType::MyPet));
+        QVERIFY(!ScreenFixture::stored(StorageType::User));
     }
 };
 
