@@ -20,6 +20,16 @@ const std::string kPassword = "pass1234";
 
 ShopFixture::ShopFixture() = default;
 
+QString ShopFixture::startAtWelcome()
+{
+    if (!setUpError().isEmpty())
+        return setUpError();
+    openGame();
+    const bool welcomed = QTest::qWaitFor(
+        [] { return topPage() && topPage()->inherits("WelcomePage"); }, 15'000);
+    return welcomed ? QString() : QStringLiteral("the welcome screen did not show");
+}
+
 std::vector<bf::DataAnimal> ShopFixture::catalogue()
 {
     const bf::test::Reply reply = server().call("GET", "/animals");

@@ -23,6 +23,10 @@ class ShopFixture : public ScreenFixture {
 public:
     ShopFixture();
 
+    // Opens the game on an empty store and waits for the welcome screen; empty when it showed,
+    // otherwise what went wrong.
+    QString startAtWelcome();
+
     // The backend's catalogue, as the start route reads it.
     std::vector<bf::DataAnimal> catalogue();
     // A signed-in account with `coins` earned through the backend (a multiple of 5), and a pet.

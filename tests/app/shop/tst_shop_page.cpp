@@ -66,9 +66,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_fixture = std::make_unique<ShopFixture>();
-        QVERIFY2(m_fixture->setUpError().isEmpty(), qPrintable(m_fixture->setUpError()));
-        m_fixture->openGame();
-        QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topPage() && ScreenFixture::topPage()->inherits("WelcomePage"), 15000);
+        const QString notStarted = m_fixture->startAtWelcome();
+        QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     }
 
     void cleanupTestCase() { m_fixture.reset(); }
