@@ -10,6 +10,7 @@
 #include "functions/administrator.h"
 #include "functions/global.h"
 #include "pages/home/home_page.h"
+#include "pages/shop/accessory_grid.h"
 #include "pages/shop/shop_config_page.h"
 #include "pages/shop/shop_page.h"
 #include "platform/page_stack.h"

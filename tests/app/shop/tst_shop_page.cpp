@@ -33,7 +33,7 @@ std::optional<bf::MyPets> storedPet()
     const std::optional<QString> text = ScreenFixture::stored(StorageType::MyPet);
     if (!text)
         return std::nullopt;
-    return bf::MyPets::fromJson(bf::parse(text->toStdString()));
+    return bf::MyPets::fromJson(bf::json::parse(text->toStdString()));
 }
 
 std::optional<bf::User> storedUser()
@@ -41,7 +41,7 @@ std::optional<bf::User> storedUser()
     const std::optional<QString> text = ScreenFixture::stored(StorageType::User);
     if (!text)
         return std::nullopt;
-    const bf::Json json = bf::parse(text->toStdString());
+    const bf::Json json = bf::json::parse(text->toStdString());
     return json.is_object() ? std::optional(bf::User::fromJson(json)) : std::nullopt;
 }
 
