@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGraphicsItem>
-#include <QMouseEvent>
 #include <QTest>
 
 #include "components/main_scaffold.h"
@@ -89,7 +88,8 @@ ShopPage* ShopFixture::openShop(HomePage& home)
 
 bool ShopFixture::waitUntilIdle(int timeoutMs)
 {
-    // The counter falls one turn of the loop after a request ends.
+    // A request starts on a later turn of the loop, and the counter falls one turn after it ends.
+    QTest::qWait(50);
     return QTest::qWaitFor([] { return Global::loadingController->counter.value() == 0; }, timeoutMs);
 }
 
@@ -110,15 +110,11 @@ void ShopFixture::drag(MainScaffold& page, const QGraphicsItem& item, qreal dx, 
 {
     QWidget* viewport = page.viewport();
     const QPointF start = item.mapToScene(item.boundingRect().center());
-    auto send = [viewport](QEvent::Type type, QPointF scenePoint, Qt::MouseButton button, Qt::MouseButtons held,
-                           MainScaffold& view) {
-        const QPoint at = view.mapFromScene(scenePoint);
-        QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, page);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, page.mapFromScene(start));
     constexpr int kSteps = 5;
     for (int step = 1; step <= kSteps; ++step)
-        send(QEvent::MouseMove, start + QPointF(dx, dy) * step / kSteps, Qt::NoButton, Qt::LeftButton, page);
-    send(QEvent::MouseButtonRelease, start + QPointF(dx, dy), Qt::LeftButton, Qt::NoButton, page);
+        QTest::mouseMove(viewport, page.mapFromScene(start + QPointF(dx, dy) * step / kSteps));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, page.mapFromScene(start + QPointF(dx, dy)));
+    // A click right after would count as the second click of a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
 }

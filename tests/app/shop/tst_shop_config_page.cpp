@@ -140,25 +140,34 @@ private Q_SLOTS:
         QCOMPARE(editor->accessory()->identityKey().toString(),
                  QString::fromStdString(Global::backend().api("Images/saola/adult_3.png")) + QStringLiteral("_glass_1.png"));
 
+        // The saola's picture has arrived: 250 wide, its bottom 10 above the canvas' bottom.
+        QTRY_VERIFY_WITH_TIMEOUT(editor->animalPicture()->isReady(), 15000);
+        const QRectF picture = editor->animalPicture()->sceneBoundingRect();
+        QCOMPARE(picture.left(), 10.0);
+        QCOMPARE(picture.width(), 250.0);
+        QCOMPARE(picture.bottom(), 490.0);
+
         // 15 canvas units to the right: x follows exactly.
         const double x = editor->edited().x.value_or(0);
         const double y = editor->edited().y.value_or(0);
         ShopFixture::drag(*editor, *editor->accessoryPicture(), 15, 0);
         QCOMPARE(editor->edited().x, std::optional<double>(x + 15));
-        QCOMPARE(editor->edited().y, std::optional<double>(y));
+        QVERIFY(qAbs(editor->edited().y.value_or(-1) - y) < 1e-9); // window units to canvas units and back
 
         // A turn of 50 is a quarter turn clockwise.
         editor->turnSlider()->setValue(50);
         QTRY_COMPARE(editor->accessoryPicture()->rotation(), 90.0);
 
         ScreenFixture::tap(*editor, *editor->saveButton());
-        QVERIFY(ShopFixture::waitUntilIdle());
-        const std::vector<bf::DataAnimal> onServer = m_fixture->catalogue();
-        const bf::PetAccessory* saved = placementIn(onServer, "saola", "glass_1.png", 3, 3);
-        QVERIFY(saved);
+        // The backend's catalogue, read back, carries the new place.
+        const bf::PetAccessory* saved = nullptr;
+        std::vector<bf::DataAnimal> onServer;
+        QTRY_VERIFY_WITH_TIMEOUT((onServer = m_fixture->catalogue(),
+                                  saved = placementIn(onServer, "saola", "glass_1.png", 3, 3), saved && saved->x == x + 15),
+                                 15000);
         QCOMPARE(saved->x, std::optional<double>(x + 15));
         QCOMPARE(saved->rotate, std::optional<double>(50));
-        QCOMPARE(placementIn(Global::animals, "saola", "glass_1.png", 3, 3)->x, std::optional<double>(x + 15));
+        QTRY_COMPARE(placementIn(Global::animals, "saola", "glass_1.png", 3, 3)->x, std::optional<double>(x + 15));
 
         // The home screen's pet, below the shop and the editor, wears it at the new place.
         auto* home = qobject_cast<HomePage*>(Global::pages()->pageAt(0));
