@@ -105,7 +105,8 @@ read -r moved_x moved_y _ <<<"$(placement)"
 echo "e2e: glasses on the adult saola: x $x → $moved_x, y $y → $moved_y"
 awk -v a="$moved_x" -v b="$x" 'BEGIN { d = a - b - 15; exit !(d < 0.01 && d > -0.01) }' \
   || fail "the saved x is $moved_x, not $x + 15"
-[ "$moved_y" = "$y" ] || fail "the saved y moved: $moved_y"
+awk -v a="$moved_y" -v b="$y" 'BEGIN { d = a - b; exit !(d < 0.01 && d > -0.01) }' \
+  || fail "the saved y moved: $moved_y"
 
 tap 770 30 # close the editor
 sleep 2
