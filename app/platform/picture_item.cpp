@@ -149,6 +149,12 @@ QSizeF PictureItem::size() const
     return QSizeF(*m_width, *m_width * natural.height() / natural.width());
 }
 
+void PictureItem::setTint(std::optional<QColor> colour)
+{
+    m_tint = colour;
+    update();
+}
+
 QRectF PictureItem::boundingRect() const
 {
     return QRectF(QPointF(0, 0), size());
@@ -180,7 +186,12 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const qreal sx = std::hypot(device.m11(), device.m12());
     const qreal sy = std::hypot(device.m21(), device.m22());
     const QSize pixels(qCeil(target.width() * sx), qCeil(target.height() * sy));
-    const QPixmap picture = m_source->rendered(sourceRect, pixels);
+    QPixmap picture = m_source->rendered(sourceRect, pixels);
+    if (m_tint) {
+        QPainter tint(&picture);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(picture.rect(), *m_tint);
+    }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, picture, QRectF(picture.rect()));
 }

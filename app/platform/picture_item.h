@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include <QColor>
 #include <QGraphicsObject>
 #include <QPointer>
 #include <QUrl>
@@ -44,6 +45,8 @@ public:
     void setSize(const QSizeF& size, Fit fit = Fit::Stretch);
     // Turns about the picture's centre, clockwise, in degrees.
     void setTurn(qreal degrees);
+    // Every opaque pixel drawn in `colour`, keeping its alpha (none: the picture's own colours).
+    void setTint(std::optional<QColor> colour);
 
     bool isReady() const { return m_source != nullptr; }
     // The asset shown, or empty for a network picture.
@@ -66,5 +69,6 @@ private:
     std::optional<qreal> m_width;
     std::optional<QSizeF> m_box;
     Fit m_fit = Fit::Stretch;
+    std::optional<QColor> m_tint;
     QPointer<QNetworkReply> m_reply;
 };

@@ -61,14 +61,19 @@ LayeredPicture PetView::bindedAccessories() const
         logLine(placement ? placement->toJson().dump() : "null");
         if (!placement || !drawn.insert(placement->accessory_id.value_or("")).second)
             continue;
-        picture.push_back({.source = PictureLayer::Source::Asset,
-                           .address = placement->accessoryUrl(),
-                           .width = placement->width,
-                           .x = placement->x.value_or(0),
-                           .y = placement->y.value_or(0),
-                           .rotateRadians = placement->rotate.value_or(0) * std::numbers::pi / 100.0});
+        picture.push_back(accessoryLayer(*placement));
     }
     return picture;
+}
+
+PictureLayer accessoryLayer(const PetAccessory& placement)
+{
+    return {.source = PictureLayer::Source::Asset,
+            .address = placement.accessoryUrl(),
+            .width = placement.width,
+            .x = placement.x.value_or(0),
+            .y = placement.y.value_or(0),
+            .rotateRadians = placement.rotate.value_or(0) * std::numbers::pi / 100.0};
 }
 
 LayeredPicture PetView::bindedAccessoriesQuiz() const

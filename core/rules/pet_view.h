@@ -27,6 +27,10 @@ struct PictureLayer {
 // Layers back to front; the first gives the composition its size and origin.
 using LayeredPicture = std::vector<PictureLayer>;
 
+// The accessory picture as a placement puts it on its animal picture: at (x, y), `width` wide,
+// turned by rotate × π / 100 about its own centre.
+PictureLayer accessoryLayer(const PetAccessory& placement);
+
 class PetView {
 public:
     PetView(const MyPets& pet, const AnimalCatalogue& catalogue, const BackendAddress& backend)

@@ -1,11 +1,13 @@
 // The game as the end-to-end test runs it: the same start-up as the shipped game, trusting the
 // test CA made at configure time and talking to the backend named by BRACKENFOLD_E2E_BACKEND,
 // which also stands in for the video site; its web view is the test's own build of the helper,
-// which trusts the same CA and backend (the shipped game reads none of these from outside).
+// which trusts the same CA and backend; the account BRACKENFOLD_E2E_ADMIN names is the
+// administrator (the shipped game reads none of these from outside).
 #include <QApplication>
 #include <QSslCertificate>
 
 #include "api/api.h"
+#include "functions/administrator.h"
 #include "pages/follow_animals/video_site.h"
 #include "platform/network.h"
 #include "platform/url_opener.h"
@@ -26,6 +28,9 @@ int main(int argc, char* argv[])
         UrlOpener::use(std::make_unique<DesktopUrlOpener>(QStringLiteral(BRACKENFOLD_E2E_WEBVIEW),
                                                           QStringList{QString::fromUtf8(backend)}));
     }
+    const QByteArray administrator = qgetenv("BRACKENFOLD_E2E_ADMIN");
+    if (!administrator.isEmpty())
+        setAdministratorIdForTests(administrator.toStdString());
     startGame();
     return application.exec();
 }

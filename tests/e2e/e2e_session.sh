@@ -2,7 +2,10 @@
 # authority and out: skipped (77) without an X display; a temporary folder removed on exit with
 # the game and the backend; the backend on a free port with a certificate from the test CA; the
 # game's folders inside the temporary one; starting and stopping the game in a 1600 × 1000
-# window, clicking at canvas points and taking screenshots.
+# window, clicking, typing, taking screenshots and reading the local store.
+#
+# Arguments of every scenario: GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR.
+game=$1 server=$2 source=$3 authority=$4 out=$5
 if [ -z "${DISPLAY:-}" ]; then
   echo "e2e: no X display; skipped" >&2
   exit 77
@@ -35,6 +38,8 @@ if declare -F prepare_content >/dev/null; then
   mkdir -p "$content/catalogue"
   prepare_content "$content"
 fi
+# A scenario may prepare the data folder (operator commands) before the backend starts.
+if declare -F before_backend >/dev/null; then before_backend; fi
 "$server" --data "$work/server" --content "$content" --address 127.0.0.1 --port 0 \
   >"$work/server.log" 2>&1 &
 server_pid=$!
@@ -81,6 +86,38 @@ tap() {
   xdotool mousemove --window "$window" $(($1 * 2)) $(($2 * 2)) click 1
   sleep "${3:-2}"
 }
+# Opens the input sheet at canvas point (x, y), types the text and closes it with Enter.
+enter_text() {
+  tap "$1" "$2"
+  sleep 1
+  xdotool type --delay 40 "$3"
+  xdotool key Return
+  sleep 2
+}
 shot() {
   import -window root -crop 1600x1000+0+0 +repage "$out/$1.png"
 }
+# The colour of window pixel (x, y) of a screenshot, as "r,g,b".
+pixel() {
+  convert "$out/$1.png" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
+}
+stored() {
+  sqlite3 "$store" "SELECT value FROM entries WHERE key = '$1'"
+}
+# Waits until a stored key holds something.
+wait_stored() {
+  for _ in $(seq 1 200); do
+    [ -f "$store" ] && [ -n "$(stored "$1" 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The home screen shows when the Game button's yellow is where it belongs (canvas 700, 430).
+on_home() {
+  local colour r g b
+  colour=$(pixel "$1" 1400 860)
+  IFS=, read -r r g b <<<"$colour"
+  echo "e2e: $1 at the Game button: $colour"
+  [ "$r" -gt 220 ] && [ "$g" -gt 170 ] && [ "$b" -lt 120 ]
+}
+

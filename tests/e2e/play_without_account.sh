@@ -23,38 +23,6 @@ prepare_content() {
 }
 source "$(dirname "$0")/e2e_session.sh"
 
-# Opens the input sheet at canvas point (x, y), types the text and closes it with Enter.
-enter_text() {
-  tap "$1" "$2"
-  sleep 1
-  xdotool type --delay 40 "$3"
-  xdotool key Return
-  sleep 2
-}
-# The colour of window pixel (x, y) of a screenshot, as "r,g,b".
-pixel() {
-  convert "$out/$1.png" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
-}
-stored() {
-  sqlite3 "$store" "SELECT value FROM entries WHERE key = '$1'"
-}
-# Waits until a stored key holds something.
-wait_stored() {
-  for _ in $(seq 1 200); do
-    [ -f "$store" ] && [ -n "$(stored "$1" 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# The home screen shows when the Game button's yellow is where it belongs (canvas 700, 430).
-on_home() {
-  local colour r g b
-  colour=$(pixel "$1" 1400 860)
-  IFS=, read -r r g b <<<"$colour"
-  echo "e2e: $1 at the Game button: $colour"
-  [ "$r" -gt 220 ] && [ "$g" -gt 170 ] && [ "$b" -lt 120 ]
-}
-
 start_game
 sleep 10 # the start route fetches the catalogue, then shows the welcome screen
 shot 01-welcome

@@ -8,6 +8,7 @@
 #include "pages/about/setting_page.h"
 #include "pages/home/home_page.h"
 #include "pages/login/choose_animal_page.h"
+#include "pages/shop/shop_page.h"
 #include "routes.h"
 
 void registerHomeRoutes()
@@ -20,4 +21,5 @@ void registerHomeRoutes()
     HomePage::setDestination(HomeControl::Donate, [] { return new DonatePage; });
     HomePage::setDestination(HomeControl::Email, [] { return new EmailStartPage; });
     HomePage::setDestination(HomeControl::Videos, [] { return new FollowVideoListPage; });
+    HomePage::setDestination(HomeControl::Shop, [] { return new ShopPage; });
 }

@@ -1,0 +1,14 @@
+// Who may place accessories: the user whose id equals the deployment's administrator id, as
+// exact text. An empty setting means nobody.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "objects/user.h"
+
+bool isAdministrator(const std::optional<bf::User>& user);
+
+// Tests and the end-to-end build name the administrator of their own server; none restores the
+// deployment's setting. The shipped game never calls it.
+void setAdministratorIdForTests(std::optional<std::string> id);
