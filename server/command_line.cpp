@@ -1,19 +1,24 @@
 #include "command_line.h"
 
+#include "open_store.h"
+
 #include <charconv>
 #include <stdexcept>
 
 namespace bf::server {
 
 const char* const kUsage =
-    "usage: brackenfold-server --data DIR [--content DIR] [--address ADDRESS] [--port PORT]\n"
-    "                          [--connections N] [COMMAND]\n"
-    "Serves the BRACKENFOLD backend over HTTPS; DIR holds the database and tls/server.crt, .key.\n"
-    "Operator commands (they do not start the server):\n"
+    "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
+    "                          [--port PORT] [--connections N] [COMMAND]\n"
+    "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
+    "--database, the SQLite database. --database postgresql://... stores everything in PostgreSQL\n"
+    "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI).\n"
+    "Operator commands (they do not start the server; DIR is needed only without --database):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
     "  grant-admin USERNAME            let the account edit accessory placements\n"
     "  revoke-admin USERNAME           take that right away again\n"
-    "  user-id USERNAME                print the account's id\n";
+    "  user-id USERNAME                print the account's id\n"
+    "  migrate                         copy the SQLite database in DIR into the --database one\n";
 
 namespace {
 
@@ -44,6 +49,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         };
         if (argument == "--data")
             line.dataFolder = value();
+        else if (argument == "--database") {
+            line.databaseUri = value();
+            if (!isPostgresUri(line.databaseUri))
+                throw std::invalid_argument("--database needs a PostgreSQL URI: postgresql://...");
+        }
         else if (argument == "--content")
             line.contentFolder = value();
         else if (argument == "--address")
@@ -59,13 +69,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             break;
         }
     }
-    if (line.dataFolder.empty())
+    const bool serving = line.command.empty();
+    const bool migrating = !serving && line.command.front() == "migrate";
+    if (line.dataFolder.empty() && (serving || migrating || line.databaseUri.empty()))
         throw std::invalid_argument("--data DIR is required");
+    if (migrating && line.databaseUri.empty())
+        throw std::invalid_argument("migrate needs --database URI to copy into");
     if (line.contentFolder.empty())
         throw std::invalid_argument("--content DIR is required");
     if (!line.command.empty()) {
         const std::string& name = line.command.front();
-        const std::size_t wanted = name == "create-user" ? 3
+        const std::size_t wanted = name == "create-user"   ? 3
+                                   : name == "migrate" ? 1
                                    : (name == "grant-admin" || name == "revoke-admin"
                                       || name == "user-id")
                                        ? 2

@@ -9,6 +9,8 @@ namespace bf::server {
 
 struct CommandLine {
     std::filesystem::path dataFolder;
+    // A PostgreSQL connection URI; empty: SQLite in the data folder.
+    std::string databaseUri;
     std::filesystem::path contentFolder;
     std::string address = "127.0.0.1";
     int port = 8443;

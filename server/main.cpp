@@ -3,9 +3,11 @@
 #include "http/backend_server.h"
 #include "http/services.h"
 #include "log.h"
+#include "open_store.h"
 #include "operator_commands.h"
 #include "store/catalogue.h"
-#include "store/database.h"
+#include "store/migration.h"
+#include "store/sqlite_database.h"
 
 #include <csignal>
 #include <iostream>
@@ -24,11 +26,29 @@ void prepareDataFolder(const std::filesystem::path& folder)
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
-int serve(const CommandLine& line, Database& database)
+// Copies the SQLite database of the data folder into the --database one, whose catalogue seed is
+// imported first.
+int migrate(const CommandLine& line, Database& target)
 {
-    Catalogue catalogue(database);
+    Catalogue catalogue(target);
     catalogue.importSeed(line.contentFolder / "catalogue");
-    Services services(database, catalogue, line.contentFolder);
+    SqliteDatabase home(line.dataFolder / "brackenfold.sqlite3");
+    try {
+        const MigrationCount copied = copyStore(home, target);
+        std::cout << "copied " << copied.accounts << " accounts, " << copied.pets << " pets and "
+                  << copied.placements << " placements\n";
+        return 0;
+    } catch (const MigrationConflict& conflict) {
+        std::cerr << "brackenfold-server: " << conflict.what() << "\n";
+        return 1;
+    }
+}
+
+int serve(const CommandLine& line, Store& store)
+{
+    Catalogue catalogue(*store.database);
+    catalogue.importSeed(line.contentFolder / "catalogue");
+    Services services(*store.database, catalogue, *store.loginThrottle, line.contentFolder);
     BackendServer server(services, line.dataFolder / "tls" / "server.crt",
                          line.dataFolder / "tls" / "server.key", ServerLimits{.connections = line.connections});
     const int port = server.bind(line.address, line.port);
@@ -74,12 +94,18 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if (uriHasPassword(line.databaseUri))
+        std::cerr << "brackenfold-server: warning: the password in --database is visible to every "
+                     "user of this machine; keep it in ~/.pgpass or PGPASSFILE instead\n";
     try {
-        prepareDataFolder(line.dataFolder);
-        Database database(line.dataFolder / "brackenfold.sqlite3");
+        if (!line.dataFolder.empty())
+            prepareDataFolder(line.dataFolder);
+        Store store = openStore(line.databaseUri, line.dataFolder);
+        if (!line.command.empty() && line.command.front() == "migrate")
+            return migrate(line, *store.database);
         if (!line.command.empty())
-            return runOperatorCommand(database, line.command, std::cin, std::cout, std::cerr);
-        return serve(line, database);
+            return runOperatorCommand(*store.database, line.command, std::cin, std::cout, std::cerr);
+        return serve(line, store);
     } catch (const std::exception& error) {
         std::cerr << "brackenfold-server: " << error.what() << "\n";
         return 1;

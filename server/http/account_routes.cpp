@@ -32,7 +32,7 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
         answerFailure(response, 400, *problem);
         return;
     }
-    const auto wait = services.loginThrottle.admit(userName, LoginThrottle::Clock::now());
+    const auto wait = services.loginThrottle.admit(userName);
     if (wait.count() > 0) {
         answerFailure(response, 429,
                       "Too many wrong passwords for this account. Please wait "

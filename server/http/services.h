@@ -1,5 +1,5 @@
 // What the request handlers work with: the stores, the password hasher, the login throttle and
-// where the served content lies.
+// where the served content lies. Nothing here knows which database runs underneath.
 #pragma once
 
 #include <filesystem>
@@ -14,9 +14,10 @@
 namespace bf::server {
 
 struct Services {
-    Services(Database& database, Catalogue& catalogue, std::filesystem::path contentFolder)
+    Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
+             std::filesystem::path contentFolder)
         : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
-          content(std::move(contentFolder))
+          loginThrottle(loginThrottle), content(std::move(contentFolder))
     {
     }
 
@@ -25,7 +26,7 @@ struct Services {
     Catalogue& catalogue;
     Authenticator authenticator;
     Passwords passwords;
-    LoginThrottle loginThrottle;
+    LoginThrottle& loginThrottle;
     std::filesystem::path content;
 };
 

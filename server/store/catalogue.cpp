@@ -34,16 +34,28 @@ std::optional<std::string> storedDigest(Connection& connection, std::string_view
 
 void storeDigest(Connection& connection, std::string_view seed, std::string_view digest)
 {
-    connection.prepare("INSERT OR REPLACE INTO seeds (name, hash) VALUES (?1, ?2)")
+    connection
+        .prepare("INSERT INTO seeds (name, hash) VALUES (?1, ?2) "
+                 "ON CONFLICT (name) DO UPDATE SET hash = excluded.hash")
         .bind(1, seed)
         .bind(2, digest)
         .run();
 }
 
-void upsertPlacement(Connection& connection, const PetAccessory& placement)
+} // namespace
+
+void storePlacementRow(Connection& connection, const PetAccessory& placement)
 {
     connection
-        .prepare("INSERT OR REPLACE INTO placements (animal_id, accessory_id, animal_stage, "
+        .prepare("DELETE FROM placements WHERE animal_id = ?1 AND accessory_id = ?2 AND "
+                 "animal_stage = ?3 AND animal_stage_grow = ?4")
+        .bind(1, *placement.animal_id)
+        .bind(2, *placement.accessory_id)
+        .bind(3, *placement.animal_stage)
+        .bind(4, *placement.animal_stage_grow)
+        .run();
+    connection
+        .prepare("INSERT INTO placements (animal_id, accessory_id, animal_stage, "
                  "animal_stage_grow, width, x, y, rotate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .bind(1, *placement.animal_id)
         .bind(2, *placement.accessory_id)
@@ -55,6 +67,8 @@ void upsertPlacement(Connection& connection, const PetAccessory& placement)
         .bind(8, placement.rotate)
         .run();
 }
+
+namespace {
 
 std::vector<PetAccessory> placementsOf(Connection& connection, std::string_view animalId)
 {
@@ -96,7 +110,7 @@ void storeSeedPlacements(Connection& connection, const std::vector<PetAccessory>
                     + *problem);
             continue;
         }
-        upsertPlacement(connection, list[i]);
+        storePlacementRow(connection, list[i]);
     }
 }
 
@@ -104,8 +118,11 @@ void storeSeedPlacements(Connection& connection, const std::vector<PetAccessory>
 
 void Catalogue::importSeed(const std::filesystem::path& folder)
 {
-    importAnimals(folder / "animals.json");
-    importPlacements(folder / "placements.json");
+    m_database.whileAlone([&] {
+        importAnimals(folder / "animals.json");
+        importPlacements(folder / "placements.json");
+    });
+    std::lock_guard rebuild(m_rebuildMutex);
     reload();
 }
 
@@ -145,7 +162,9 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
             seededPlacements.insert(seededPlacements.end(), animal.accessories.begin(),
                                     animal.accessories.end());
             animal.accessories.clear();
-            writer.prepare("INSERT OR IGNORE INTO animals (position, id, body) VALUES (?1, ?2, ?3)")
+            writer
+                .prepare("INSERT INTO animals (position, id, body) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT DO NOTHING")
                 .bind(1, static_cast<std::int64_t>(i))
                 .bind(2, animal.id)
                 .bind(3, animal.toJson().dump())
@@ -185,6 +204,8 @@ void Catalogue::importPlacements(const std::filesystem::path& file)
 
 void Catalogue::reload()
 {
+    // Read first: a change that lands while the rest is read makes the next request reload.
+    const std::int64_t version = m_database.catalogueVersion();
     auto connection = m_database.connection();
     Json animals = Json::array();
     std::set<std::string, std::less<>> kinds;
@@ -208,22 +229,43 @@ void Catalogue::reload()
     m_answer = std::move(answer);
     m_kinds = std::move(kinds);
     m_kindNameByVideo = std::move(kindNameByVideo);
+    m_loadedVersion = version;
 }
 
-std::shared_ptr<const std::string> Catalogue::encodedAnswer() const
+void Catalogue::refresh()
 {
+    const std::int64_t version = m_database.catalogueVersion();
+    {
+        std::lock_guard lock(m_mutex);
+        if (version == m_loadedVersion)
+            return;
+    }
+    std::lock_guard rebuild(m_rebuildMutex);
+    {
+        std::lock_guard lock(m_mutex);
+        if (version <= m_loadedVersion)
+            return; // another request reloaded it meanwhile
+    }
+    reload();
+}
+
+std::shared_ptr<const std::string> Catalogue::encodedAnswer()
+{
+    refresh();
     std::lock_guard lock(m_mutex);
     return m_answer;
 }
 
-bool Catalogue::isKind(std::string_view animalId) const
+bool Catalogue::isKind(std::string_view animalId)
 {
+    refresh();
     std::lock_guard lock(m_mutex);
     return m_kinds.contains(animalId);
 }
 
-std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId) const
+std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId)
 {
+    refresh();
     std::lock_guard lock(m_mutex);
     const auto found = m_kindNameByVideo.find(videoId);
     if (found == m_kindNameByVideo.end())
@@ -234,7 +276,7 @@ std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId) 
 std::vector<PetAccessory> Catalogue::storePlacement(const PetAccessory& placement)
 {
     const auto placements = m_database.write([&](Connection& writer) {
-        upsertPlacement(writer, placement);
+        storePlacementRow(writer, placement);
         return placementsOf(writer, *placement.animal_id);
     });
     // Serialised so that two editors' saves cannot leave an older answer in the cache.

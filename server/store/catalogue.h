@@ -1,7 +1,9 @@
 // The animal catalogue: kinds seeded from the content folder, placements edited by the
-// administrator, and the encoded answer of "animals", rebuilt only when something changes.
+// administrator, and the encoded answer of "animals", rebuilt only when something changes,
+// through this instance or through another one on the same database.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,7 +18,12 @@
 
 namespace bf::server {
 
+class Connection;
 class Database;
+
+// Stores one valid placement, replacing the one for the same accessory, kind, stage and step;
+// a replaced placement moves to the end of its kind's list, as a new one would.
+void storePlacementRow(Connection& connection, const PetAccessory& placement);
 
 class Catalogue {
 public:
@@ -27,10 +34,10 @@ public:
     void importSeed(const std::filesystem::path& folder);
 
     // The whole body of a successful "animals" answer.
-    std::shared_ptr<const std::string> encodedAnswer() const;
-    bool isKind(std::string_view animalId) const;
+    std::shared_ptr<const std::string> encodedAnswer();
+    bool isKind(std::string_view animalId);
     // The display name of the kind that lists this video id.
-    std::optional<std::string> kindNameOfVideo(std::string_view videoId) const;
+    std::optional<std::string> kindNameOfVideo(std::string_view videoId);
 
     // Stores one placement (replacing the one for the same accessory, kind, stage and step) and
     // answers every placement of that kind. The placement must already be valid.
@@ -40,11 +47,14 @@ private:
     void importAnimals(const std::filesystem::path& file);
     void importPlacements(const std::filesystem::path& file);
     void reload();
+    // Reloads when the stored catalogue changed since the last load.
+    void refresh();
 
     Database& m_database;
     std::mutex m_rebuildMutex;
     mutable std::mutex m_mutex; // guards the cached answer and the lookups below
     std::shared_ptr<const std::string> m_answer;
+    std::int64_t m_loadedVersion = -1;
     std::set<std::string, std::less<>> m_kinds;
     std::map<std::string, std::string, std::less<>> m_kindNameByVideo;
 };

@@ -1,200 +1,52 @@
 #include "store/database.h"
 
-#include "store/schema.h"
-
-#include <sqlite3.h>
+#include <chrono>
 
 namespace bf::server {
 
-Statement::~Statement()
-{
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-}
+namespace {
 
-Statement& Statement::bind(int index, std::string_view text)
-{
-    sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()),
-                      SQLITE_TRANSIENT);
-    return *this;
-}
+// A request that finds every connection busy for this long gets an error instead of waiting on.
+constexpr std::chrono::seconds kLeaseWait{10};
 
-Statement& Statement::bind(int index, std::int64_t number)
-{
-    sqlite3_bind_int64(m_statement, index, number);
-    return *this;
-}
-
-Statement& Statement::bind(int index, const std::optional<double>& number)
-{
-    if (number)
-        sqlite3_bind_double(m_statement, index, *number);
-    else
-        sqlite3_bind_null(m_statement, index);
-    return *this;
-}
-
-bool Statement::step()
-{
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    throw StoreError(std::string("database step failed: ")
-                     + sqlite3_errmsg(sqlite3_db_handle(m_statement)));
-}
-
-void Statement::run()
-{
-    while (step()) {
-    }
-}
-
-std::string Statement::text(int column) const
-{
-    const auto* bytes = sqlite3_column_text(m_statement, column);
-    const int size = sqlite3_column_bytes(m_statement, column);
-    return bytes ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))
-                 : std::string();
-}
-
-std::int64_t Statement::integer(int column) const
-{
-    return sqlite3_column_int64(m_statement, column);
-}
-
-std::optional<double> Statement::real(int column) const
-{
-    if (isNull(column))
-        return std::nullopt;
-    return sqlite3_column_double(m_statement, column);
-}
-
-bool Statement::isNull(int column) const
-{
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-}
-
-Connection::Connection(const std::filesystem::path& file)
-{
-    const int rc = sqlite3_open_v2(file.c_str(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                       | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-        sqlite3_close(m_db);
-        throw StoreError("cannot open database " + file.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(m_db, 5000);
-    // WAL lets readers run beside the one writer; FULL syncs every commit so an answered
-    // request survives a power cut or kill -9.
-    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-}
-
-Connection::~Connection()
-{
-    for (auto& [sql, statement] : m_statements)
-        sqlite3_finalize(statement);
-    sqlite3_close(m_db);
-}
-
-void Connection::fail(std::string_view what) const
-{
-    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(m_db));
-}
-
-void Connection::exec(const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw StoreError("database command failed: " + message);
-    }
-}
-
-Statement Connection::prepare(const char* sql)
-{
-    auto found = m_statements.find(sql);
-    if (found == m_statements.end()) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
-            != SQLITE_OK)
-            fail("cannot prepare a database statement");
-        found = m_statements.emplace(sql, statement).first;
-    }
-    return Statement(found->second);
-}
-
-std::int64_t Connection::changes() const
-{
-    return sqlite3_changes64(m_db);
-}
-
-Transaction::Transaction(Connection& connection) : m_connection(connection)
-{
-    m_connection.exec("BEGIN IMMEDIATE");
-}
-
-Transaction::~Transaction()
-{
-    if (m_open) {
-        try {
-            m_connection.exec("ROLLBACK");
-        } catch (const StoreError&) {
-            // SQLite already rolled back on its own (e.g. after a full disk).
-        }
-    }
-}
-
-void Transaction::commit()
-{
-    m_connection.exec("COMMIT");
-    m_open = false;
-}
-
-Database::Database(std::filesystem::path file) : m_file(std::move(file))
-{
-    {
-        Connection first(m_file);
-        migrate(first);
-    }
-    m_writes = std::make_unique<WriteQueue>(m_file);
-    keepToOwner();
-}
-
-void Database::keepToOwner() const
-{
-    // The file holds password hashes and token digests. SQLite gives the -wal and -shm files the
-    // database's mode; files left readable by an earlier version or another umask are narrowed.
-    namespace fs = std::filesystem;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        fs::path path = m_file;
-        path += suffix;
-        std::error_code notThereYet;
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, notThereYet);
-    }
-}
+} // namespace
 
 Database::Lease Database::connection()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_idle.empty()) {
-            auto connection = std::move(m_idle.back());
-            m_idle.pop_back();
-            return Lease(*this, std::move(connection));
-        }
+    std::unique_lock lock(m_mutex);
+    const bool free = m_returned.wait_for(lock, kLeaseWait, [this] {
+        return m_maxConnections == 0 || m_leased < m_maxConnections;
+    });
+    if (!free)
+        throw StoreError("every database connection stayed busy for too long");
+    ++m_leased;
+    while (!m_idle.empty()) {
+        auto idle = std::move(m_idle.back());
+        m_idle.pop_back();
+        if (idle->usable())
+            return Lease(*this, std::move(idle));
     }
-    return Lease(*this, std::make_unique<Connection>(m_file));
+    lock.unlock();
+    try {
+        return Lease(*this, open());
+    } catch (...) {
+        lock.lock();
+        --m_leased;
+        m_returned.notify_one();
+        throw;
+    }
 }
 
 void Database::giveBack(std::unique_ptr<Connection> connection)
 {
+    const bool usable = connection->usable();
     std::lock_guard lock(m_mutex);
-    m_idle.push_back(std::move(connection));
+    --m_leased;
+    if (usable)
+        m_idle.push_back(std::move(connection));
+    else
+        m_idle.clear(); // lost with the database, most likely, like this one
+    m_returned.notify_one();
 }
 
 } // namespace bf::server

@@ -1,101 +1,124 @@
-// SQLite access: a pool of connections to one database file, prepared statements kept per
-// connection, and transactions that either commit whole or roll back.
+// The store every request handler works through: SQLite in the data folder, or a PostgreSQL
+// database shared by several server instances. Handlers and the account, pet and catalogue code
+// write SQL that both understand ("?1" parameters, ON CONFLICT, no engine-only functions) and
+// never learn which one runs.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
-#include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
-
-#include "store/write_queue.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace bf::server {
 
-// The store could not do what was asked (disk full, database locked for too long, corrupt file).
+// The store could not do what was asked (disk full, database locked or unreachable, corrupt file).
 class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// One prepared statement of one connection, run with the parameters bound since its last reset.
+class StatementCursor {
+public:
+    virtual ~StatementCursor() = default;
+    virtual void bindText(int index, std::string_view text) = 0;
+    virtual void bindInteger(int index, std::int64_t number) = 0;
+    virtual void bindReal(int index, const std::optional<double>& number) = 0;
+    virtual bool step() = 0;
+    virtual std::string text(int column) const = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual std::optional<double> real(int column) const = 0;
+    virtual bool isNull(int column) const = 0;
+    virtual void reset() = 0;
+};
+
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* statement) : m_statement(statement) {}
+    explicit Statement(StatementCursor& cursor) : m_cursor(cursor) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement(); // resets the statement for its next use
+    ~Statement() { m_cursor.reset(); } // ready for its next use
 
-    Statement& bind(int index, std::string_view text);
-    Statement& bind(int index, std::int64_t number);
-    Statement& bind(int index, const std::optional<double>& number);
+    Statement& bind(int index, std::string_view text)
+    {
+        m_cursor.bindText(index, text);
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t number)
+    {
+        m_cursor.bindInteger(index, number);
+        return *this;
+    }
+    Statement& bind(int index, const std::optional<double>& number)
+    {
+        m_cursor.bindReal(index, number);
+        return *this;
+    }
 
     // True while a row is available.
-    bool step();
+    bool step() { return m_cursor.step(); }
     // Runs a statement that returns no rows.
-    void run();
+    void run()
+    {
+        while (step()) {
+        }
+    }
 
-    std::string text(int column) const;
-    std::int64_t integer(int column) const;
-    std::optional<double> real(int column) const;
-    bool isNull(int column) const;
+    std::string text(int column) const { return m_cursor.text(column); }
+    std::int64_t integer(int column) const { return m_cursor.integer(column); }
+    std::optional<double> real(int column) const { return m_cursor.real(column); }
+    bool isNull(int column) const { return m_cursor.isNull(column); }
 
 private:
-    sqlite3_stmt* m_statement;
+    StatementCursor& m_cursor;
 };
 
 class Connection {
 public:
-    explicit Connection(const std::filesystem::path& file);
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection();
+    virtual ~Connection() = default;
 
-    void exec(const char* sql);
+    virtual void exec(const char* sql) = 0;
     // `sql` must be a string literal: it keys the cache of prepared statements.
-    Statement prepare(const char* sql);
-    std::int64_t changes() const;
+    Statement prepare(const char* sql) { return Statement(cursor(sql)); }
+    // Rows changed by the last statement.
+    virtual std::int64_t changes() const = 0;
 
-private:
-    [[noreturn]] void fail(std::string_view what) const;
+    // Reads between these see one consistent snapshot.
+    virtual void beginRead() = 0;
+    virtual void endRead() = 0;
 
-    sqlite3* m_db = nullptr;
-    std::map<const char*, sqlite3_stmt*> m_statements;
-};
+    // False once the connection is lost; it is then thrown away instead of being reused.
+    virtual bool usable() = 0;
 
-// BEGIN IMMEDIATE ... COMMIT: takes the write lock up front, so two writers never deadlock on an
-// upgrade; anything not committed is rolled back when the transaction is left.
-class Transaction {
-public:
-    explicit Transaction(Connection& connection);
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    ~Transaction();
-
-    void commit();
-
-private:
-    Connection& m_connection;
-    bool m_open = true;
+protected:
+    virtual StatementCursor& cursor(const char* sql) = 0;
 };
 
 class Database {
 public:
-    // Opens (creating when needed) and migrates the database file.
-    explicit Database(std::filesystem::path file);
+    virtual ~Database() = default;
 
-    // Runs `job` as one atomic write (see WriteQueue); answers once it is durably committed.
+    // Runs `job` as one atomic write; answers once it is durably committed. An exception from
+    // `job` undoes its changes and is rethrown here. A job may run more than once (a store may
+    // retry a transaction that lost a race), so it must only touch the database.
     template <class Job>
-    auto write(Job&& job)
+    auto write(Job&& job) -> std::invoke_result_t<Job&, Connection&>
     {
-        return m_writes->run(std::forward<Job>(job));
+        using Result = std::invoke_result_t<Job&, Connection&>;
+        if constexpr (std::is_void_v<Result>) {
+            runWrite([&job](Connection& connection) { job(connection); });
+        } else {
+            std::optional<Result> result;
+            runWrite([&job, &result](Connection& connection) { result.emplace(job(connection)); });
+            return std::move(*result);
+        }
     }
 
     class Lease {
@@ -116,15 +139,33 @@ public:
     // A connection for the calling thread's reads.
     Lease connection();
 
+    // Runs `work` while no other server instance on this database runs its own: schema changes
+    // and the seed import, when several instances start together.
+    virtual void whileAlone(const std::function<void()>& work) = 0;
+
+    // Changes whenever the stored catalogue changes, whoever changed it; a cached catalogue
+    // older than this is stale.
+    virtual std::int64_t catalogueVersion() = 0;
+
+    // True when other server instances may share the database, so that nothing may be kept in
+    // one instance's memory only.
+    virtual bool shared() const = 0;
+
+protected:
+    // `maxConnections` 0: no limit.
+    explicit Database(std::size_t maxConnections) : m_maxConnections(maxConnections) {}
+
+    virtual void runWrite(const std::function<void(Connection&)>& work) = 0;
+    virtual std::unique_ptr<Connection> open() = 0;
+
 private:
     void giveBack(std::unique_ptr<Connection> connection);
-    // Database, journal and shared-memory files readable and writable by their owner only.
-    void keepToOwner() const;
 
-    std::filesystem::path m_file;
+    const std::size_t m_maxConnections;
     std::mutex m_mutex;
+    std::condition_variable m_returned;
+    std::size_t m_leased = 0;
     std::vector<std::unique_ptr<Connection>> m_idle;
-    std::unique_ptr<WriteQueue> m_writes;
 };
 
 } // namespace bf::server

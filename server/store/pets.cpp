@@ -54,7 +54,8 @@ std::optional<bool> isBound(Connection& connection, const std::string& pet,
                             std::string_view accessoryId)
 {
     Statement select = connection.prepare(
-        "SELECT bound_order IS NOT NULL FROM pet_accessories WHERE pet_id = ?1 AND "
+        "SELECT CASE WHEN bound_order IS NULL THEN 0 ELSE 1 END FROM pet_accessories "
+        "WHERE pet_id = ?1 AND "
         "accessory_id = ?2");
     select.bind(1, pet).bind(2, accessoryId);
     if (!select.step())
@@ -68,13 +69,13 @@ std::optional<MyPets> Pets::find(std::string_view userId, std::string_view anima
 {
     auto connection = m_database.connection();
     // One read transaction, so the pet and its lists are one consistent snapshot.
-    connection->exec("BEGIN");
+    connection->beginRead();
     struct EndRead {
         Connection& connection;
         ~EndRead()
         {
             try {
-                connection.exec("COMMIT");
+                connection.endRead();
             } catch (const StoreError&) {
                 // A read transaction has nothing to lose; the connection stays usable.
             }

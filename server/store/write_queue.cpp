@@ -1,6 +1,8 @@
 #include "store/write_queue.h"
 
-#include "store/database.h"
+#include "store/sqlite_database.h"
+
+#include <optional>
 
 namespace bf::server {
 
@@ -38,7 +40,7 @@ WriteQueue::~WriteQueue()
 void WriteQueue::checkpointLoop(const std::filesystem::path& file)
 {
     try {
-        Connection connection(file);
+        SqliteConnection connection(file);
         std::unique_lock lock(m_mutex);
         while (!m_checkpointWake.wait_for(lock, kCheckpointInterval, [this] { return m_stopping; })) {
             lock.unlock();
@@ -69,7 +71,7 @@ void WriteQueue::submit(std::function<void(Connection&)> work)
 
 void WriteQueue::writeLoop(const std::filesystem::path& file)
 {
-    std::optional<Connection> connection;
+    std::optional<SqliteConnection> connection;
     try {
         connection.emplace(file);
         // Checkpoints sync the database file: they run on the checkpointer thread instead, so

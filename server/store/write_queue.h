@@ -12,13 +12,12 @@
 #include <functional>
 #include <future>
 #include <mutex>
-#include <optional>
 #include <thread>
-#include <type_traits>
 
 namespace bf::server {
 
 class Connection;
+class SqliteConnection;
 
 class WriteQueue {
 public:
@@ -28,20 +27,9 @@ public:
     // Finishes the writes already queued.
     ~WriteQueue();
 
-    // Runs `job` inside a transaction and answers its result once that transaction is committed.
-    // An exception from `job` undoes only that job's changes and is rethrown here.
-    template <class Job>
-    auto run(Job&& job) -> std::invoke_result_t<Job&, Connection&>
-    {
-        using Result = std::invoke_result_t<Job&, Connection&>;
-        if constexpr (std::is_void_v<Result>) {
-            submit([&job](Connection& connection) { job(connection); });
-        } else {
-            std::optional<Result> result;
-            submit([&job, &result](Connection& connection) { result.emplace(job(connection)); });
-            return std::move(*result);
-        }
-    }
+    // Runs `work` inside a transaction and returns once that transaction is committed. An
+    // exception from `work` undoes only its own changes and is rethrown here.
+    void submit(std::function<void(Connection&)> work);
 
     // Most writes one transaction holds.
     static constexpr std::size_t kMaxBatch = 256;
@@ -53,7 +41,6 @@ private:
         std::promise<void> done;
     };
 
-    void submit(std::function<void(Connection&)> work);
     void writeLoop(const std::filesystem::path& file);
     void commitBatch(Connection& connection, std::deque<Pending>& batch);
     void checkpointLoop(const std::filesystem::path& file);

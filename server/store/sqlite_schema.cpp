@@ -1,6 +1,6 @@
-#include "store/schema.h"
+#include "store/sqlite_schema.h"
 
-#include "store/database.h"
+#include "store/sqlite_database.h"
 
 namespace bf::server {
 
@@ -71,14 +71,14 @@ int userVersion(Connection& connection)
 
 } // namespace
 
-void migrate(Connection& connection)
+void migrateSqlite(Connection& connection)
 {
-    Transaction transaction(connection);
+    SqliteTransaction transaction(connection);
     const int version = userVersion(connection);
-    if (version > kSchemaVersion)
+    if (version > kSqliteSchemaVersion)
         throw StoreError("the database was written by a newer brackenfold-server (schema "
                          + std::to_string(version) + ", this one knows "
-                         + std::to_string(kSchemaVersion) + ")");
+                         + std::to_string(kSqliteSchemaVersion) + ")");
     if (version < 1)
         connection.exec(kVersion1);
     connection.exec("PRAGMA user_version = 1");

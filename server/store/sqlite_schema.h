@@ -5,9 +5,9 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSqliteSchemaVersion = 1;
 
 // Brings the database up to kSchemaVersion in one transaction; refuses a newer database.
-void migrate(Connection& connection);
+void migrateSqlite(Connection& connection);
 
 } // namespace bf::server

@@ -1,4 +1,4 @@
-#include "http/login_throttle.h"
+#include "http/memory_login_throttle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,14 +7,13 @@ namespace bf::server {
 
 std::string LoginThrottle::key(std::string_view userName)
 {
-    // User names are unique without regard to case, and so are their throttles.
     std::string out(userName);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
-std::chrono::seconds LoginThrottle::admit(std::string_view userName, Clock::time_point now)
+std::chrono::seconds MemoryLoginThrottle::admit(std::string_view userName, Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
     auto found = m_entries.find(key(userName));
@@ -28,20 +27,18 @@ std::chrono::seconds LoginThrottle::admit(std::string_view userName, Clock::time
     Entry& entry = found->second;
     entry.failures += 1;
     entry.lastFailure = now;
-    if (entry.failures >= kFreeFailures) {
-        const int doublings = std::min(entry.failures - kFreeFailures, 4);
-        entry.lockedUntil = now + std::min(kFirstLock * (1 << doublings), kLongestLock);
-    }
+    if (const auto lock = lockAfter(entry.failures); lock.count() > 0)
+        entry.lockedUntil = now + lock;
     return std::chrono::seconds(0);
 }
 
-void LoginThrottle::recordSuccess(std::string_view userName)
+void MemoryLoginThrottle::recordSuccess(std::string_view userName)
 {
     std::lock_guard lock(m_mutex);
     m_entries.erase(key(userName));
 }
 
-void LoginThrottle::prune(Clock::time_point now)
+void MemoryLoginThrottle::prune(Clock::time_point now)
 {
     // An entry whose last failure is older than the longest lock no longer matters much.
     std::erase_if(m_entries, [now](const auto& item) {

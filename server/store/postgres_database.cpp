@@ -1,0 +1,314 @@
+#include "store/postgres_database.h"
+
+#include "store/postgres_schema.h"
+
+#include <libpq-fe.h>
+
+#include <poll.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+namespace bf::server {
+
+namespace {
+
+// Any 64-bit number no other application on the database uses for its advisory locks.
+constexpr const char* kStartupLock = "SELECT pg_advisory_lock(7092611548466937412)";
+constexpr const char* kStartupUnlock = "SELECT pg_advisory_unlock(7092611548466937412)";
+
+// A write that lost a race with another transaction is run again; more losses in a row than this
+// mean heavy contention on one row, reported as a store failure.
+constexpr int kWriteAttempts = 12;
+
+bool lostRace(const PostgresError& error)
+{
+    // serialization_failure, deadlock_detected
+    return error.sqlState() == "40001" || error.sqlState() == "40P01";
+}
+
+// The shared statements use SQLite's "?N" parameters; PostgreSQL spells them "$N".
+std::string withDollarParameters(std::string_view sql, int& highest)
+{
+    std::string out;
+    out.reserve(sql.size());
+    highest = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] != '?') {
+            out += sql[i];
+            continue;
+        }
+        out += '$';
+        int number = 0;
+        while (i + 1 < sql.size() && sql[i + 1] >= '0' && sql[i + 1] <= '9') {
+            number = number * 10 + (sql[i + 1] - '0');
+            out += sql[++i];
+        }
+        highest = std::max(highest, number);
+    }
+    return out;
+}
+
+} // namespace
+
+PostgresCursor::~PostgresCursor()
+{
+    PQclear(m_result);
+}
+
+std::optional<std::string>& PostgresCursor::slot(int index)
+{
+    if (index < 1 || index > m_parameters)
+        throw StoreError("a database statement was given a parameter it does not have");
+    if (m_values.size() < static_cast<std::size_t>(m_parameters))
+        m_values.resize(static_cast<std::size_t>(m_parameters));
+    return m_values[static_cast<std::size_t>(index - 1)];
+}
+
+void PostgresCursor::bindText(int index, std::string_view text)
+{
+    slot(index) = std::string(text);
+}
+
+void PostgresCursor::bindInteger(int index, std::int64_t number)
+{
+    slot(index) = std::to_string(number);
+}
+
+void PostgresCursor::bindReal(int index, const std::optional<double>& number)
+{
+    if (!number) {
+        slot(index).reset();
+        return;
+    }
+    char text[32];
+    // The shortest text that reads back as the same double.
+    const auto [end, error] = std::to_chars(text, text + sizeof text, *number);
+    slot(index) = std::string(text, end);
+}
+
+bool PostgresCursor::step()
+{
+    if (!m_result) {
+        m_values.resize(static_cast<std::size_t>(m_parameters));
+        m_result = m_connection.execute(m_name, m_values);
+        m_row = -1;
+    }
+    ++m_row;
+    return m_row < PQntuples(m_result);
+}
+
+std::string PostgresCursor::text(int column) const
+{
+    return std::string(PQgetvalue(m_result, m_row, column),
+                       static_cast<std::size_t>(PQgetlength(m_result, m_row, column)));
+}
+
+std::int64_t PostgresCursor::integer(int column) const
+{
+    const char* value = PQgetvalue(m_result, m_row, column);
+    const char* end = value + PQgetlength(m_result, m_row, column);
+    std::int64_t number = 0;
+    if (std::from_chars(value, end, number).ec != std::errc())
+        return 0; // NULL, as SQLite reads it
+    return number;
+}
+
+std::optional<double> PostgresCursor::real(int column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return std::strtod(PQgetvalue(m_result, m_row, column), nullptr);
+}
+
+bool PostgresCursor::isNull(int column) const
+{
+    return PQgetisnull(m_result, m_row, column) != 0;
+}
+
+void PostgresCursor::reset()
+{
+    PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+    m_values.clear();
+}
+
+PostgresConnection::PostgresConnection(const std::string& uri)
+{
+    // Defaults first: whatever the operator's address sets overrides them.
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", "brackenfold-server", uri.c_str(), nullptr};
+    m_connection = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(m_connection) != CONNECTION_OK) {
+        // libpq's message names the host and the reason, never the password.
+        const std::string message = m_connection ? PQerrorMessage(m_connection) : "out of memory";
+        PQfinish(m_connection);
+        m_connection = nullptr;
+        throw StoreError("cannot connect to the PostgreSQL database: " + message);
+    }
+    PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
+}
+
+PostgresConnection::~PostgresConnection()
+{
+    m_cursors.clear();
+    PQfinish(m_connection);
+}
+
+pg_result* PostgresConnection::checked(pg_result* result, std::string_view what)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        const char* changed = PQcmdTuples(result);
+        m_changes = changed && *changed ? std::atoll(changed) : 0;
+        return result;
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message(what);
+    message += ": ";
+    message += result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    PQclear(result);
+    throw PostgresError(message, state ? state : "");
+}
+
+void PostgresConnection::exec(const char* sql)
+{
+    PQclear(checked(PQexec(m_connection, sql), "database command failed"));
+}
+
+pg_result* PostgresConnection::execute(const std::string& name,
+                                       const std::vector<std::optional<std::string>>& values)
+{
+    std::vector<const char*> pointers;
+    pointers.reserve(values.size());
+    for (const auto& value : values)
+        pointers.push_back(value ? value->c_str() : nullptr);
+    return checked(PQexecPrepared(m_connection, name.c_str(), static_cast<int>(pointers.size()),
+                                  pointers.data(), nullptr, nullptr, 0),
+                   "database statement failed");
+}
+
+StatementCursor& PostgresConnection::cursor(const char* sql)
+{
+    auto found = m_cursors.find(sql);
+    if (found == m_cursors.end()) {
+        int parameters = 0;
+        const std::string text = withDollarParameters(sql, parameters);
+        const std::string name = "s" + std::to_string(m_cursors.size());
+        PQclear(checked(PQprepare(m_connection, name.c_str(), text.c_str(), 0, nullptr),
+                        "cannot prepare a database statement"));
+        found = m_cursors
+                    .emplace(sql, std::make_unique<PostgresCursor>(*this, name, parameters))
+                    .first;
+    }
+    return *found->second;
+}
+
+void PostgresConnection::beginRead()
+{
+    exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+}
+
+void PostgresConnection::endRead()
+{
+    exec("COMMIT");
+}
+
+bool PostgresConnection::usable()
+{
+    if (PQstatus(m_connection) != CONNECTION_OK || PQtransactionStatus(m_connection) != PQTRANS_IDLE)
+        return false;
+    // A server that went away while this connection sat idle has closed its end: the socket
+    // reads as ready. Finding that out costs no round trip.
+    pollfd socket{.fd = PQsocket(m_connection), .events = POLLIN, .revents = 0};
+    if (::poll(&socket, 1, 0) > 0) {
+        if (PQconsumeInput(m_connection) == 0 || PQstatus(m_connection) != CONNECTION_OK)
+            return false;
+        while (PGnotify* notice = PQnotifies(m_connection))
+            PQfreemem(notice);
+    }
+    return true;
+}
+
+PostgresDatabase::PostgresDatabase(std::string uri)
+    : Database(kMaxConnections), m_uri(std::move(uri))
+{
+    whileAlone([this] {
+        auto connection = this->connection();
+        migratePostgres(*connection);
+    });
+}
+
+std::unique_ptr<Connection> PostgresDatabase::open()
+{
+    return std::make_unique<PostgresConnection>(m_uri);
+}
+
+void PostgresDatabase::whileAlone(const std::function<void()>& work)
+{
+    // A session lock on a connection of its own, held until the work is done; PostgreSQL
+    // releases it by itself if this process dies meanwhile.
+    PostgresConnection lock(m_uri);
+    lock.exec(kStartupLock);
+    try {
+        work();
+    } catch (...) {
+        try {
+            lock.exec(kStartupUnlock);
+        } catch (const StoreError&) {
+            // Closing the connection releases it too.
+        }
+        throw;
+    }
+    lock.exec(kStartupUnlock);
+}
+
+std::int64_t PostgresDatabase::catalogueVersion()
+{
+    auto connection = this->connection();
+    Statement select = connection->prepare("SELECT version FROM catalogue_version");
+    if (!select.step())
+        throw StoreError("the catalogue version row is missing");
+    return select.integer(0);
+}
+
+void PostgresDatabase::runWrite(const std::function<void(Connection&)>& work)
+{
+    thread_local std::minstd_rand jitter{std::random_device{}()};
+    auto connection = this->connection();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            connection->exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            work(*connection);
+            // Returns once the commit is flushed (synchronous_commit), so an answered write
+            // survives the loss of this instance.
+            connection->exec("COMMIT");
+            return;
+        } catch (const PostgresError& error) {
+            try {
+                connection->exec("ROLLBACK");
+            } catch (const StoreError&) {
+                // The connection is gone, and the transaction with it.
+            }
+            if (!lostRace(error) || attempt == kWriteAttempts)
+                throw;
+        } catch (...) {
+            try {
+                connection->exec("ROLLBACK");
+            } catch (const StoreError&) {
+            }
+            throw;
+        }
+        // Both losers of a race retrying at once would collide again.
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, 1000 * attempt)(jitter)));
+    }
+}
+
+} // namespace bf::server
