@@ -167,14 +167,15 @@ pg_result* PostgresConnection::checked(pg_result* result, std::string_view what)
         m_changes = changed && *changed ? std::atoll(changed) : 0;
         return result;
     }
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* field = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string state = field ? field : "";
     std::string message(what);
     message += ": ";
     message += result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
     PQclear(result);
-    throw PostgresError(message, state ? state : "");
+    throw PostgresError(message, state);
 }
 
 void PostgresConnection::exec(const char* sql)

@@ -5,9 +5,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace bf::test {
 
@@ -46,9 +50,115 @@ void ContentFixture::writeFile(const QString& relative, const QByteArray& bytes)
     file.write(bytes);
 }
 
+namespace {
+
+std::string postgresHost()
+{
+    const char* host = std::getenv("BRACKENFOLD_TEST_POSTGRES_HOST");
+    return host ? host : "";
+}
+
+std::string databaseUri(const std::string& name)
+{
+    return "postgresql:///" + name + "?host=" + postgresHost() + "&user=brackenfold";
+}
+
+// Runs `sql` on the database of `uri`; calls `row` with the first column of every row.
+template <class Row>
+bool runPostgres(const std::string& uri, const char* sql, std::string& error, Row row)
+{
+    PGconn* connection = PQconnectdb(uri.c_str());
+    bool ok = PQstatus(connection) == CONNECTION_OK;
+    if (ok) {
+        PGresult* result = PQexec(connection, sql);
+        const auto status = PQresultStatus(result);
+        ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        for (int i = 0; ok && status == PGRES_TUPLES_OK && i < PQntuples(result); ++i)
+            row(std::string(PQgetvalue(result, i, 0)));
+        if (!ok)
+            error = PQresultErrorMessage(result);
+        PQclear(result);
+    } else {
+        error = PQerrorMessage(connection);
+    }
+    PQfinish(connection);
+    return ok;
+}
+
+std::string nameIn(const std::string& uri)
+{
+    const auto start = uri.find(":///") + 4;
+    return uri.substr(start, uri.find('?') - start);
+}
+
+} // namespace
+
+bool TestPostgres::enabled()
+{
+    return !postgresHost().empty();
+}
+
+std::string TestPostgres::createDatabase(std::string& error)
+{
+    static std::atomic<int> counter{0};
+    const std::string name = "bf_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const std::string sql = "CREATE DATABASE " + name;
+    if (!runPostgres(databaseUri("postgres"), sql.c_str(), error, [](const std::string&) {}))
+        return {};
+    return databaseUri(name);
+}
+
+void TestPostgres::dropDatabase(const std::string& uri)
+{
+    const std::string sql = "DROP DATABASE IF EXISTS " + nameIn(uri) + " WITH (FORCE)";
+    std::string error;
+    runPostgres(databaseUri("postgres"), sql.c_str(), error, [](const std::string&) {});
+}
+
+bool TestPostgres::setReachable(const std::string& uri, bool reachable)
+{
+    const std::string name = nameIn(uri);
+    std::string error;
+    const std::string allow = "ALTER DATABASE " + name + " ALLOW_CONNECTIONS "
+                              + (reachable ? "true" : "false");
+    if (!runPostgres(databaseUri("postgres"), allow.c_str(), error, [](const std::string&) {}))
+        return false;
+    if (reachable)
+        return true;
+    const std::string terminate =
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + name + "'";
+    return runPostgres(databaseUri("postgres"), terminate.c_str(), error, [](const std::string&) {});
+}
+
+std::optional<std::vector<std::string>> TestPostgres::query(const std::string& uri, const char* sql)
+{
+    std::vector<std::string> rows;
+    std::string error;
+    if (!runPostgres(uri, sql, error, [&](std::string text) { rows.push_back(std::move(text)); })) {
+        qWarning("%s", error.c_str());
+        return std::nullopt;
+    }
+    return rows;
+}
+
 ServerProcess::ServerProcess(QString contentFolder) : m_content(std::move(contentFolder))
 {
     // A connection the server drops (kill -9) must fail the request, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"),
+                      {m_data.path()});
+    if (TestPostgres::enabled()) {
+        std::string error;
+        m_databaseUri = TestPostgres::createDatabase(error);
+        m_ownsDatabase = !m_databaseUri.empty();
+        if (m_databaseUri.empty())
+            m_setupError = QStringLiteral("cannot make a test database: ") + QString::fromStdString(error);
+    }
+}
+
+ServerProcess::ServerProcess(QString contentFolder, const ServerProcess& other)
+    : m_content(std::move(contentFolder)), m_databaseUri(other.m_databaseUri)
+{
     std::signal(SIGPIPE, SIG_IGN);
     QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"),
                       {m_data.path()});
@@ -58,14 +168,18 @@ ServerProcess::~ServerProcess()
 {
     if (m_process.state() != QProcess::NotRunning)
         killHard();
+    if (m_ownsDatabase)
+        TestPostgres::dropDatabase(m_databaseUri);
 }
 
 bool ServerProcess::start()
 {
-    m_output.clear();
+    m_output = m_setupError;
+    if (!m_setupError.isEmpty())
+        return false;
     m_process.setProgram(QStringLiteral(BRACKENFOLD_SERVER_BINARY));
-    m_process.setArguments({QStringLiteral("--data"), m_data.path(), QStringLiteral("--content"),
-                            m_content, QStringLiteral("--port"), QStringLiteral("0")});
+    m_process.setArguments(storeArguments()
+                           + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();
     static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)/"));
@@ -108,15 +222,21 @@ void ServerProcess::killHard()
 std::optional<QString> ServerProcess::runCommand(const QStringList& command, const QByteArray& input)
 {
     QProcess process;
-    process.start(QStringLiteral(BRACKENFOLD_SERVER_BINARY),
-                  QStringList{QStringLiteral("--data"), m_data.path(), QStringLiteral("--content"),
-                              m_content}
-                      + command);
+    process.start(QStringLiteral(BRACKENFOLD_SERVER_BINARY), storeArguments() + command);
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(20000) || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList ServerProcess::storeArguments() const
+{
+    QStringList arguments{QStringLiteral("--data"), m_data.path(), QStringLiteral("--content"),
+                          m_content};
+    if (usesPostgres())
+        arguments << QStringLiteral("--database") << QString::fromStdString(m_databaseUri);
+    return arguments;
 }
 
 QString ServerProcess::caFile() const
@@ -226,15 +346,19 @@ bool runSql(const QString& dataFolder, const char* sql, Row row)
 
 } // namespace
 
-bool executeSql(const QString& dataFolder, const char* sql)
+bool ServerProcess::executeSql(const char* sql)
 {
-    return runSql(dataFolder, sql, [](const std::string&) {});
+    if (usesPostgres())
+        return TestPostgres::query(m_databaseUri, sql).has_value();
+    return runSql(m_data.path(), sql, [](const std::string&) {});
 }
 
-std::vector<std::string> queryTexts(const QString& dataFolder, const char* sql)
+std::vector<std::string> ServerProcess::queryTexts(const char* sql)
 {
+    if (usesPostgres())
+        return TestPostgres::query(m_databaseUri, sql).value_or(std::vector<std::string>());
     std::vector<std::string> texts;
-    runSql(dataFolder, sql, [&](std::string text) { texts.push_back(std::move(text)); });
+    runSql(m_data.path(), sql, [&](std::string text) { texts.push_back(std::move(text)); });
     return texts;
 }
 

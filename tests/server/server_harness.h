@@ -44,11 +44,36 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The test cluster named by BRACKENFOLD_TEST_POSTGRES_HOST (its socket folder), when the suite
+// runs against PostgreSQL; each ServerProcess then gets a database of its own.
+class TestPostgres {
+public:
+    static bool enabled();
+    // A new, empty database; its URI. Empty on failure, with the reason in `error`.
+    static std::string createDatabase(std::string& error);
+    static void dropDatabase(const std::string& uri);
+    // Refuses new connections and ends the open ones (false), or lets them in again (true).
+    static bool setReachable(const std::string& uri, bool reachable);
+    // Runs SQL on the database of `uri`; the first column of every row, or none on failure.
+    static std::optional<std::vector<std::string>> query(const std::string& uri, const char* sql);
+};
+
 class ServerProcess {
 public:
-    // A fresh data folder with a certificate made by scripts/make-local-cert.
+    // A fresh data folder with a certificate made by scripts/make-local-cert, and a fresh
+    // database when the suite runs against PostgreSQL.
     explicit ServerProcess(QString contentFolder);
+    // Another instance on the same PostgreSQL database as `other` (a data folder of its own).
+    ServerProcess(QString contentFolder, const ServerProcess& other);
     ~ServerProcess();
+
+    bool usesPostgres() const { return !m_databaseUri.empty(); }
+    const std::string& databaseUri() const { return m_databaseUri; }
+
+    // Runs SQL against the server's database, for states a test cannot reach through the API.
+    bool executeSql(const char* sql);
+    // The first column of every row a query answers.
+    std::vector<std::string> queryTexts(const char* sql);
 
     // Starts the server and waits until it listens; false (with output()) on failure.
     bool start();
@@ -76,16 +101,17 @@ public:
     QString caFile() const;
 
 private:
+    // --data, --content and, on PostgreSQL, --database.
+    QStringList storeArguments() const;
+
     QTemporaryDir m_data;
     QString m_content;
+    std::string m_databaseUri;
+    bool m_ownsDatabase = false;
+    QString m_setupError;
     QProcess m_process;
     QString m_output;
     int m_port = 0;
 };
-
-// Runs SQL against the server's database, for states a test cannot reach through the API.
-bool executeSql(const QString& dataFolder, const char* sql);
-// The first column of every row a query answers.
-std::vector<std::string> queryTexts(const QString& dataFolder, const char* sql);
 
 } // namespace bf::test

@@ -42,15 +42,17 @@ private Q_SLOTS:
         // Only a digest of the token is kept: not in the log, the tokens table or the files.
         const std::string token = user["token"].get<std::string>();
         QVERIFY(m_server->output().indexOf(QString::fromStdString(token)) < 0);
-        const auto stored = bf::test::queryTexts(
-            m_server->dataFolder(), "SELECT t.hash FROM tokens t JOIN users u ON u.id = t.user_id "
-                                    "WHERE u.username = 'Mai.Linh'");
+        const auto stored = m_server->queryTexts(
+            "SELECT t.hash FROM tokens t JOIN users u ON u.id = t.user_id "
+            "WHERE u.username = 'Mai.Linh'");
         QCOMPARE(stored.size(), std::size_t(2)); // sign-up's login and this one
         static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
         for (const std::string& hash : stored)
             QVERIFY(digest.match(QString::fromStdString(hash)).hasMatch());
         const QDir data(m_server->dataFolder());
         for (const char* file : {"brackenfold.sqlite3", "brackenfold.sqlite3-wal"}) {
+            if (m_server->usesPostgres())
+                break; // no database files here; the tokens table was checked above
             QFile bytes(data.filePath(QString::fromLatin1(file)));
             QVERIFY(bytes.open(QIODevice::ReadOnly));
             QVERIFY2(!bytes.readAll().contains(QByteArray::fromStdString(token)), file);
@@ -214,9 +216,8 @@ private Q_SLOTS:
         static int row = 0;
         const std::string token = m_server->signUp("expiring" + std::to_string(++row));
         QVERIFY(!token.empty());
-        QVERIFY(bf::test::executeSql(m_server->dataFolder(),
-                                     "UPDATE tokens SET expires_at = 0 WHERE user_id IN "
-                                     "(SELECT id FROM users WHERE username LIKE 'expiring%')"));
+        QVERIFY(m_server->executeSql("UPDATE tokens SET expires_at = 0 WHERE user_id IN "
+                                     "(SELECT id FROM users WHERE substr(username, 1, 8) = 'expiring')"));
         for (const std::string& presented : {std::string(), std::string("not-a-token"), token}) {
             const auto reply = m_server->call(method.toStdString(), path.toStdString(),
                                               Json::object(), presented);

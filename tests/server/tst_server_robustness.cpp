@@ -130,9 +130,11 @@ private Q_SLOTS:
         ::umask(callerMask);
         const Json unchanged = {{"age", 0}, {"stage", "Newborn"}, {"animal_id", "rhino"}};
         QCOMPARE(m_server->call("POST", "/pets/update-age-stage", unchanged, m_token).status, 200);
-        for (const char* file : {"brackenfold.sqlite3", "brackenfold.sqlite3-wal", "brackenfold.sqlite3-shm",
-                                 "tls/ca.key", "tls/server.key"})
+        for (const char* file : {"tls/ca.key", "tls/server.key"})
             QVERIFY2(mode(file) == 0600, file);
+        // On PostgreSQL the data folder holds no database files.
+        for (const char* file : {"brackenfold.sqlite3", "brackenfold.sqlite3-wal", "brackenfold.sqlite3-shm"})
+            QVERIFY2(m_server->usesPostgres() || mode(file) == 0600, file);
 
         // A data folder that make-local-cert makes is private from the start.
         QTemporaryDir parent;
