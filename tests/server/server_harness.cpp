@@ -141,13 +141,14 @@ std::optional<std::vector<std::string>> TestPostgres::query(const std::string& u
     return rows;
 }
 
-ServerProcess::ServerProcess(QString contentFolder) : m_content(std::move(contentFolder))
+ServerProcess::ServerProcess(QString contentFolder, bool onPostgres)
+    : m_content(std::move(contentFolder))
 {
     // A connection the server drops (kill -9) must fail the request, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
     QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"),
                       {m_data.path()});
-    if (TestPostgres::enabled()) {
+    if (onPostgres) {
         std::string error;
         m_databaseUri = TestPostgres::createDatabase(error);
         m_ownsDatabase = !m_databaseUri.empty();

@@ -62,7 +62,7 @@ class ServerProcess {
 public:
     // A fresh data folder with a certificate made by scripts/make-local-cert, and a fresh
     // database when the suite runs against PostgreSQL.
-    explicit ServerProcess(QString contentFolder);
+    explicit ServerProcess(QString contentFolder, bool onPostgres = TestPostgres::enabled());
     // Another instance on the same PostgreSQL database as `other` (a data folder of its own).
     ServerProcess(QString contentFolder, const ServerProcess& other);
     ~ServerProcess();

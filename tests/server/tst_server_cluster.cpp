@@ -1,0 +1,189 @@
+// Several server instances on one PostgreSQL database behave as one service: what one stores or
+// counts, the other sees at once; a database that goes away costs 503 answers, not a restart;
+// instances may start together; a home's SQLite data moves over whole.
+#include <QTest>
+
+#include "server_harness.h"
+
+#include <thread>
+
+using bf::Json;
+using bf::test::ContentFixture;
+using bf::test::ServerProcess;
+using bf::test::TestPostgres;
+
+namespace {
+
+Json placement(double x)
+{
+    return {{"accessory_id", "glass_1.png"}, {"animal_id", "saola"}, {"animal_stage", 2},
+            {"animal_stage_grow", 3},        {"width", 70.5},         {"x", x},
+            {"y", 11.25},                    {"rotate", -4.0}};
+}
+
+// The saola's placement for glass_1.png at stage 2, step 3, as `server` serves it.
+Json servedPlacement(ServerProcess& server)
+{
+    const auto reply = server.call("GET", "/animals");
+    for (const Json& kind : *reply.envelope.value)
+        if (kind["id"] == "saola")
+            for (const Json& item : kind["accessories"])
+                if (item["accessory_id"] == "glass_1.png" && item["animal_stage"] == 2
+                    && item["animal_stage_grow"] == 3)
+                    return item;
+    return nullptr;
+}
+
+} // namespace
+
+class TestServerCluster : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(TestPostgres::enabled(), "BRACKENFOLD_TEST_POSTGRES_HOST names no cluster");
+        m_first = std::make_unique<ServerProcess>(m_content.path());
+        QVERIFY2(m_first->start(), qPrintable(m_first->output()));
+        m_second = std::make_unique<ServerProcess>(m_content.path(), *m_first);
+        QVERIFY2(m_second->start(), qPrintable(m_second->output()));
+    }
+    void cleanupTestCase()
+    {
+        QCOMPARE(m_second->stop(), 0);
+        QCOMPARE(m_first->stop(), 0);
+    }
+
+    void bothInstancesShareAccountsTokensAndRights()
+    {
+        const std::string token = m_first->signUp("lan");
+        QVERIFY(!token.empty());
+        QCOMPARE(m_second->call("POST", "/users/add-coin", Json::object(), token).status, 200);
+        const auto coins = m_first->call("POST", "/users/add-coin", Json::object(), token);
+        QCOMPARE_JSON((*coins.envelope.value)["coin"], 10);
+        // A right granted through one instance's database holds on the other at once.
+        QCOMPARE(m_second->call("POST", "/animals/accessory", placement(10), token).status, 403);
+        QVERIFY(m_first->runCommand({QStringLiteral("grant-admin"), QStringLiteral("lan")}));
+        QCOMPARE(m_second->call("POST", "/animals/accessory", placement(10), token).status, 200);
+        QCOMPARE(m_second->call("DELETE", "/users/delete", std::nullopt, token).status, 200);
+        QCOMPARE(m_first->call("POST", "/users/add-coin", Json::object(), token).status, 401);
+    }
+
+    void aPlacementSavedThroughOneIsServedByTheOtherAtOnce()
+    {
+        const std::string admin = m_first->signUp("editor");
+        QVERIFY(m_first->runCommand({QStringLiteral("grant-admin"), QStringLiteral("editor")}));
+        // Both cache the catalogue before the change.
+        QCOMPARE(m_first->call("GET", "/animals").status, 200);
+        QCOMPARE(m_second->call("GET", "/animals").status, 200);
+        for (double x : {21.5, 33.75}) {
+            QCOMPARE(m_first->call("POST", "/animals/accessory", placement(x), admin).status, 200);
+            QCOMPARE_JSON(servedPlacement(*m_second)["x"], x);
+            QCOMPARE(m_second->call("GET", "/animals").body, m_first->call("GET", "/animals").body);
+        }
+    }
+
+    void theLoginThrottleCountsAcrossInstances()
+    {
+        QVERIFY(!m_first->signUp("hoa", "right-one").empty());
+        for (int i = 0; i < 5; ++i) {
+            ServerProcess& server = i % 2 ? *m_second : *m_first;
+            QCOMPARE(server.call("POST", "/users/login", Json{{"username", "hoa"}, {"password", "wrong"}})
+                         .status,
+                     401);
+        }
+        for (ServerProcess* server : {m_first.get(), m_second.get()})
+            QCOMPARE(server->call("POST", "/users/login",
+                                  Json{{"username", "HOA"}, {"password", "right-one"}})
+                         .status,
+                     429);
+    }
+
+    void anUnreachableDatabaseGets503UntilItIsBack()
+    {
+        const std::string token = m_first->signUp("patient");
+        QVERIFY(TestPostgres::setReachable(m_first->databaseUri(), false));
+        for (const char* path : {"/users/add-coin", "/pets/add"}) {
+            const auto reply = m_first->call("POST", path, Json{{"animalId", "panda"}, {"name", "Bo"}}, token);
+            QCOMPARE(reply.status, 503);
+            QVERIFY(!reply.envelope.isSuccess);
+            QVERIFY(!reply.description().empty());
+        }
+        QCOMPARE(m_second->call("GET", "/animals").status, 503);
+        QVERIFY(TestPostgres::setReachable(m_first->databaseUri(), true));
+        // No restart: the first request after the database is back succeeds.
+        const auto coins = m_first->call("POST", "/users/add-coin", Json::object(), token);
+        QCOMPARE(coins.status, 200);
+        QCOMPARE_JSON((*coins.envelope.value)["coin"], 5); // the refused one changed nothing
+        QCOMPARE(m_second->call("GET", "/animals").status, 200);
+    }
+
+    void instancesStartingTogetherSetUpTheDatabaseOnce()
+    {
+        ServerProcess seed(m_content.path());
+        std::vector<std::unique_ptr<ServerProcess>> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(std::make_unique<ServerProcess>(m_content.path(), seed));
+        std::vector<std::thread> starts;
+        std::atomic<int> started{0};
+        for (auto& server : others)
+            starts.emplace_back([&] { started += server->start() ? 1 : 0; });
+        for (auto& start : starts)
+            start.join();
+        QCOMPARE(started.load(), 3);
+        int imports = 0;
+        const std::string catalogue = others.front()->call("GET", "/animals").body;
+        for (auto& server : others) {
+            imports += static_cast<int>(server->output().count(QStringLiteral("imported 4 animal kinds")));
+            QCOMPARE(server->call("GET", "/animals").body, catalogue);
+            QCOMPARE(server->stop(), 0);
+        }
+        QCOMPARE(imports, 1);
+        QCOMPARE(seed.queryTexts("SELECT count(*) FROM animals"), std::vector<std::string>{"4"});
+    }
+
+    void migrateCopiesAHomeIntoPostgres()
+    {
+        ServerProcess home(m_content.path(), false);
+        QVERIFY2(home.start(), qPrintable(home.output()));
+        const std::string token = home.signUp("mai", "home-pass");
+        QVERIFY(home.runCommand({QStringLiteral("grant-admin"), QStringLiteral("mai")}));
+        for (int i = 0; i < 4; ++i)
+            home.call("POST", "/users/add-coin", Json::object(), token);
+        home.call("POST", "/pets/add", Json{{"animalId", "saola"}, {"name", "Sao"}}, token);
+        const Json accessory = {{"accessory_id", "neck_1.png"}, {"animal_id", "saola"}};
+        home.call("POST", "/pets/add-accessory", accessory, token);
+        home.call("POST", "/pets/accessory-bind", accessory, token);
+        QCOMPARE(home.call("POST", "/animals/accessory", placement(42.5), token).status, 200);
+        const auto pet = home.call("GET", "/pets?animal_id=saola", std::nullopt, token);
+        QCOMPARE(home.stop(), 0);
+
+        ServerProcess district(m_content.path());
+        const QStringList migrate{QStringLiteral("--database"),
+                                  QString::fromStdString(district.databaseUri()),
+                                  QStringLiteral("migrate")};
+        const auto said = home.runCommand(migrate);
+        QVERIFY(said);
+        QVERIFY2(said->endsWith(QStringLiteral("copied 1 accounts, 1 pets and 1 placements")), qPrintable(*said));
+        QVERIFY2(district.start(), qPrintable(district.output()));
+        // The same password, token, coins, pet and placement; the right to edit too.
+        const auto login = district.call("POST", "/users/login", Json{{"username", "MAI"}, {"password", "home-pass"}});
+        QCOMPARE(login.status, 200);
+        QCOMPARE_JSON((*login.envelope.value)["coin"], 10);
+        QCOMPARE(district.call("GET", "/pets?animal_id=saola", std::nullopt, token).body, pet.body);
+        QCOMPARE_JSON(servedPlacement(district)["x"], 42.5);
+        QCOMPARE(district.call("POST", "/animals/accessory", placement(1), token).status, 200);
+        // A second run would duplicate the accounts: refused, nothing copied.
+        QVERIFY(!home.runCommand(migrate));
+        QCOMPARE(district.queryTexts("SELECT count(*) FROM users"), std::vector<std::string>{"1"});
+        QCOMPARE(district.stop(), 0);
+    }
+
+private:
+    ContentFixture m_content;
+    std::unique_ptr<ServerProcess> m_first;
+    std::unique_ptr<ServerProcess> m_second;
+};
+
+QTEST_GUILESS_MAIN(TestServerCluster)
+#include "tst_server_cluster.moc"
