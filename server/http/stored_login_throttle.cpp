@@ -2,6 +2,9 @@
 
 #include "store/database.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace bf::server {
 
 namespace {
@@ -23,30 +26,32 @@ std::chrono::seconds StoredLoginThrottle::admit(std::string_view userName)
     const std::int64_t now = nowMilliseconds();
     pruneNow(now);
     const std::int64_t waitMs = m_database.write([&](Connection& connection) -> std::int64_t {
-        int failures = 0;
+        // Counted in one statement that takes the row's lock: concurrent attempts on other
+        // instances queue behind it and see its count.
+        std::optional<std::int64_t> failures;
         {
-            Statement select = connection.prepare(
-                "SELECT failures, locked_until FROM login_throttle WHERE name = ?1");
-            select.bind(1, name);
-            if (select.step()) {
-                if (select.integer(1) > now)
-                    return select.integer(1) - now;
-                failures = static_cast<int>(select.integer(0));
-            }
+            Statement count = connection.prepare(
+                "INSERT INTO login_throttle (name, failures, locked_until, last_failure) "
+                "VALUES (?1, 1, 0, ?2) ON CONFLICT (name) DO UPDATE SET "
+                "failures = login_throttle.failures + 1, last_failure = excluded.last_failure "
+                "WHERE login_throttle.locked_until <= excluded.last_failure RETURNING failures");
+            count.bind(1, name).bind(2, now);
+            if (count.step())
+                failures = count.integer(0);
+            count.run();
         }
-        failures += 1;
-        const std::int64_t lockMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(lockAfter(failures)).count();
-        connection
-            .prepare("INSERT INTO login_throttle (name, failures, locked_until, last_failure) "
-                     "VALUES (?1, ?2, ?3, ?4) ON CONFLICT (name) DO UPDATE SET "
-                     "failures = excluded.failures, locked_until = excluded.locked_until, "
-                     "last_failure = excluded.last_failure")
-            .bind(1, name)
-            .bind(2, std::int64_t{failures})
-            .bind(3, lockMs > 0 ? now + lockMs : 0)
-            .bind(4, now)
-            .run();
+        if (!failures) {
+            Statement select =
+                connection.prepare("SELECT locked_until FROM login_throttle WHERE name = ?1");
+            select.bind(1, name);
+            return select.step() ? std::max<std::int64_t>(select.integer(0) - now, 1) : 1;
+        }
+        const auto lock = lockAfter(static_cast<int>(*failures));
+        if (lock.count() > 0)
+            connection.prepare("UPDATE login_throttle SET locked_until = ?2 WHERE name = ?1")
+                .bind(1, name)
+                .bind(2, now + std::chrono::duration_cast<std::chrono::milliseconds>(lock).count())
+                .run();
         return 0;
     });
     return std::chrono::ceil<std::chrono::seconds>(std::chrono::milliseconds(waitMs));

@@ -110,21 +110,18 @@ std::optional<Accounts::CoinChange> Accounts::lowerCoinsTo(std::string_view user
                                                            std::int64_t balance)
 {
     return m_database.write([&](Connection& connection) -> std::optional<CoinChange> {
-        std::int64_t current = 0;
-        {
-            Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
-            select.bind(1, userId);
-            if (!select.step())
-                return std::nullopt;
-            current = select.integer(0);
-        }
-        if (balance < 0 || balance > current)
-            return CoinChange{.changed = false, .balance = current};
-        connection.prepare("UPDATE users SET coin = ?2 WHERE id = ?1")
+        // One conditional statement, so a coin added meanwhile is never overwritten.
+        connection.prepare("UPDATE users SET coin = ?2 WHERE id = ?1 AND coin >= ?2 AND ?2 >= 0")
             .bind(1, userId)
             .bind(2, balance)
             .run();
-        return CoinChange{.changed = true, .balance = balance};
+        if (connection.changes() > 0)
+            return CoinChange{.changed = true, .balance = balance};
+        Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
+        select.bind(1, userId);
+        if (!select.step())
+            return std::nullopt;
+        return CoinChange{.changed = false, .balance = select.integer(0)};
     });
 }
 

@@ -7,6 +7,22 @@ namespace bf::server {
 
 namespace {
 
+// The pet's id, with the pet locked until the transaction ends, so that two changes to its
+// accessory lists take turns (each numbers the next entry from the largest one).
+std::optional<std::string> lockedPetId(Connection& connection, std::string_view userId,
+                                       std::string_view animalId)
+{
+    Statement lock = connection.prepare(
+        "UPDATE pets SET concurrency_stamp = concurrency_stamp WHERE user_id = ?1 AND animal_id = ?2 "
+        "RETURNING id");
+    lock.bind(1, userId).bind(2, animalId);
+    if (!lock.step())
+        return std::nullopt;
+    std::string id = lock.text(0);
+    lock.run();
+    return id;
+}
+
 std::optional<std::string> petId(Connection& connection, std::string_view userId,
                                  std::string_view animalId)
 {
@@ -144,7 +160,7 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
                                    std::string_view accessoryId, std::int64_t price)
 {
     return m_database.write([&](Connection& connection) -> AccessoryChange {
-        const auto pet = petId(connection, userId, animalId);
+        const auto pet = lockedPetId(connection, userId, animalId);
         if (!pet)
             return {.outcome = PetOutcome::NoPet};
         if (isBound(connection, *pet, accessoryId))
@@ -188,7 +204,7 @@ AccessoryChange Pets::setWorn(std::string_view userId, std::string_view animalId
                               std::string_view accessoryId, bool worn)
 {
     return m_database.write([&](Connection& connection) -> AccessoryChange {
-        const auto pet = petId(connection, userId, animalId);
+        const auto pet = lockedPetId(connection, userId, animalId);
         if (!pet)
             return {.outcome = PetOutcome::NoPet};
         const auto bound = isBound(connection, *pet, accessoryId);

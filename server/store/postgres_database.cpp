@@ -24,10 +24,12 @@ constexpr const char* kStartupUnlock = "SELECT pg_advisory_unlock(70926115484669
 // mean heavy contention on one row, reported as a store failure.
 constexpr int kWriteAttempts = 12;
 
+// Another transaction got there first: run again, and the job sees what that one committed
+// (a name that is now taken, an accessory now owned) and answers accordingly.
 bool lostRace(const PostgresError& error)
 {
-    // serialization_failure, deadlock_detected
-    return error.sqlState() == "40001" || error.sqlState() == "40P01";
+    // serialization_failure, deadlock_detected, unique_violation
+    return error.sqlState() == "40001" || error.sqlState() == "40P01" || error.sqlState() == "23505";
 }
 
 // The shared statements use SQLite's "?N" parameters; PostgreSQL spells them "$N".
@@ -285,7 +287,7 @@ void PostgresDatabase::runWrite(const std::function<void(Connection&)>& work)
     auto connection = this->connection();
     for (int attempt = 1;; ++attempt) {
         try {
-            connection->exec("BEGIN ISOLATION LEVEL SERIALIZABLE");
+            connection->exec("BEGIN");
             work(*connection);
             // Returns once the commit is flushed (synchronous_commit), so an answered write
             // survives the loss of this instance.

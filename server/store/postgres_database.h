@@ -1,6 +1,8 @@
 // The store of servers that share one PostgreSQL database (libpq). Every write is its own
-// SERIALIZABLE transaction, retried when it loses a race with another instance, and answered
-// only after PostgreSQL has committed it. A lost connection is thrown away; the next request
+// READ COMMITTED transaction, retried when it loses a race with another one (a duplicate key, a
+// deadlock), and answered only after PostgreSQL has committed it. The jobs stay correct at that
+// level because each changes a balance or a counter in one conditional statement, and locks the
+// pet it reorders first. A lost connection is thrown away; the next request
 // opens a new one, so the server recovers on its own once the database is back.
 #pragma once
 
