@@ -1,4 +1,4 @@
-// The database layout and its migrations, numbered by SQLite's user_version.
+// The SQLite layout and its migrations, numbered by SQLite's user_version.
 #pragma once
 
 namespace bf::server {
@@ -7,7 +7,7 @@ class Connection;
 
 inline constexpr int kSqliteSchemaVersion = 1;
 
-// Brings the database up to kSchemaVersion in one transaction; refuses a newer database.
+// Brings the database up to kSqliteSchemaVersion in one transaction; refuses a newer database.
 void migrateSqlite(Connection& connection);
 
 } // namespace bf::server
