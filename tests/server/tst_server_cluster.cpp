@@ -1,6 +1,7 @@
 // Several server instances on one PostgreSQL database behave as one service: what one stores or
 // counts, the other sees at once; a database that goes away costs 503 answers, not a restart;
 // instances may start together; a home's SQLite data moves over whole.
+#include <QProcess>
 #include <QTest>
 
 #include "server_harness.h"
@@ -177,6 +178,30 @@ private Q_SLOTS:
         QVERIFY(!home.runCommand(migrate));
         QCOMPARE(district.queryTexts("SELECT count(*) FROM users"), std::vector<std::string>{"1"});
         QCOMPARE(district.stop(), 0);
+    }
+
+    void theDatabaseAddressIsCheckedAndItsPasswordNeverShown()
+    {
+        struct Case {
+            QString uri;
+            int exitCode;
+            QString said;
+        };
+        const Case cases[] = {
+            {QStringLiteral("sqlite:///tmp/x.db"), 2, QStringLiteral("needs a PostgreSQL URI")},
+            {QStringLiteral("postgresql://kid:s3cret-pw@/nowhere?host=/nonexistent"), 1,
+             QStringLiteral("keep it in ~/.pgpass")},
+        };
+        for (const Case& c : cases) {
+            QProcess server;
+            server.start(QStringLiteral(BRACKENFOLD_SERVER_BINARY),
+                         {QStringLiteral("--database"), c.uri, QStringLiteral("user-id"), QStringLiteral("kid")});
+            QVERIFY(server.waitForFinished(20000));
+            const QString errors = QString::fromUtf8(server.readAllStandardError());
+            QCOMPARE(server.exitCode(), c.exitCode);
+            QVERIFY2(errors.contains(c.said), qPrintable(errors));
+            QVERIFY2(!errors.contains(QStringLiteral("s3cret")), qPrintable(errors));
+        }
     }
 
 private:
