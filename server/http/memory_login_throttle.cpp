@@ -1,17 +1,8 @@
 #include "http/memory_login_throttle.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace bf::server {
-
-std::string LoginThrottle::key(std::string_view userName)
-{
-    std::string out(userName);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::chrono::seconds MemoryLoginThrottle::admit(std::string_view userName, Clock::time_point now)
 {
