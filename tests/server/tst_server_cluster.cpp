@@ -84,6 +84,43 @@ private Q_SLOTS:
         }
     }
 
+    void concurrentWritesThroughBothInstancesLoseNothing()
+    {
+        const std::string token = m_first->signUp("busy");
+        QCOMPARE(m_first->call("POST", "/pets/add", Json{{"animalId", "panda"}, {"name", "Bo"}}, token).status, 200);
+        for (int i = 0; i < 8; ++i)
+            m_first->call("POST", "/users/add-coin", Json::object(), token);
+        // Coins earned on one instance while accessories are bought on both.
+        std::vector<std::thread> writers;
+        std::atomic<int> bought{0};
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&, w] {
+                ServerProcess& server = w % 2 ? *m_second : *m_first;
+                const char* ids[] = {"glass_1.png", "glass_2.png", "neck_1.png", "hairclip_3.png"};
+                const Json accessory = {{"accessory_id", ids[w]}, {"animal_id", "panda"}};
+                if (server.call("POST", "/pets/add-accessory", accessory, token).status == 200)
+                    ++bought;
+                server.call("POST", "/pets/accessory-bind", accessory, token);
+            });
+        for (int i = 0; i < 8; ++i)
+            writers.emplace_back([&] { m_second->call("POST", "/users/add-coin", Json::object(), token); });
+        for (auto& writer : writers)
+            writer.join();
+        QCOMPARE(bought.load(), 4);
+        const auto pet = m_second->call("GET", "/pets?animal_id=panda", std::nullopt, token);
+        const Json& value = *pet.envelope.value;
+        QCOMPARE(value["accessories"].size(), std::size_t(4));
+        QCOMPARE(value["accessoriesBind"].size(), std::size_t(4));
+        const auto orders = m_first->queryTexts(
+            "SELECT count(DISTINCT a.owned_order) || '/' || count(DISTINCT a.bound_order) "
+            "FROM pet_accessories a JOIN pets p ON p.id = a.pet_id JOIN users u ON u.id = p.user_id "
+            "WHERE u.username = 'busy'");
+        QCOMPARE(orders, std::vector<std::string>{"4/4"});
+        const auto coins = m_first->call("POST", "/users/diff-coin", Json{{"coin", 41}}, token);
+        QCOMPARE(coins.status, 400); // 16 × 5 earned, 4 × 10 spent: 40 left
+        QVERIFY2(coins.description().find("balance of 40 coins") != std::string::npos, coins.description().c_str());
+    }
+
     void theLoginThrottleCountsAcrossInstances()
     {
         QVERIFY(!m_first->signUp("hoa", "right-one").empty());
