@@ -6,6 +6,7 @@
 
 #include "server_harness.h"
 
+#include <latch>
 #include <thread>
 
 using bf::Json;
@@ -88,37 +89,43 @@ private Q_SLOTS:
     {
         const std::string token = m_first->signUp("busy");
         QCOMPARE(m_first->call("POST", "/pets/add", Json{{"animalId", "panda"}, {"name", "Bo"}}, token).status, 200);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 22; ++i)
             m_first->call("POST", "/users/add-coin", Json::object(), token);
-        // Coins earned on one instance while accessories are bought on both.
-        std::vector<std::thread> writers;
+        // Every accessory bought and worn at the same moment, half through each instance, over
+        // connections opened beforehand so that the requests really overlap.
+        const char* ids[] = {"glass_1.png",    "glass_2.png",    "hairclip_1.png", "hairclip_2.png",
+                             "hairclip_3.png", "hairclip_4.png", "hairclip_5.png", "hairclip_6.png",
+                             "hairclip_7.png", "neck_1.png",     "neck_2.png"};
+        constexpr int kCount = 11;
+        std::latch ready(kCount);
         std::atomic<int> bought{0};
-        for (int w = 0; w < 4; ++w)
-            writers.emplace_back([&, w] {
-                ServerProcess& server = w % 2 ? *m_second : *m_first;
-                const char* ids[] = {"glass_1.png", "glass_2.png", "neck_1.png", "hairclip_3.png"};
-                const Json accessory = {{"accessory_id", ids[w]}, {"animal_id", "panda"}};
-                if (server.call("POST", "/pets/add-accessory", accessory, token).status == 200)
+        std::atomic<int> worn{0};
+        std::vector<std::thread> buyers;
+        for (int w = 0; w < kCount; ++w)
+            buyers.emplace_back([&, w] {
+                auto client = (w % 2 ? *m_second : *m_first).client();
+                const httplib::Headers auth = {{"Authorization", "Bearer " + token}};
+                client->Get("/animals");
+                const std::string body =
+                    Json{{"accessory_id", ids[w]}, {"animal_id", "panda"}}.dump();
+                ready.arrive_and_wait();
+                if (auto r = client->Post("/pets/add-accessory", auth, body, "application/json"); r && r->status == 200)
                     ++bought;
-                server.call("POST", "/pets/accessory-bind", accessory, token);
+                if (auto r = client->Post("/pets/accessory-bind", auth, body, "application/json"); r && r->status == 200)
+                    ++worn;
             });
-        for (int i = 0; i < 8; ++i)
-            writers.emplace_back([&] { m_second->call("POST", "/users/add-coin", Json::object(), token); });
-        for (auto& writer : writers)
-            writer.join();
-        QCOMPARE(bought.load(), 4);
-        const auto pet = m_second->call("GET", "/pets?animal_id=panda", std::nullopt, token);
-        const Json& value = *pet.envelope.value;
-        QCOMPARE(value["accessories"].size(), std::size_t(4));
-        QCOMPARE(value["accessoriesBind"].size(), std::size_t(4));
+        for (auto& buyer : buyers)
+            buyer.join();
+        QCOMPARE(bought.load(), kCount);
+        QCOMPARE(worn.load(), kCount);
+        // Each entry its own place in both lists: none numbered from a stale largest one.
         const auto orders = m_first->queryTexts(
             "SELECT count(DISTINCT a.owned_order) || '/' || count(DISTINCT a.bound_order) "
             "FROM pet_accessories a JOIN pets p ON p.id = a.pet_id JOIN users u ON u.id = p.user_id "
             "WHERE u.username = 'busy'");
-        QCOMPARE(orders, std::vector<std::string>{"4/4"});
-        const auto coins = m_first->call("POST", "/users/diff-coin", Json{{"coin", 41}}, token);
-        QCOMPARE(coins.status, 400); // 16 × 5 earned, 4 × 10 spent: 40 left
-        QVERIFY2(coins.description().find("balance of 40 coins") != std::string::npos, coins.description().c_str());
+        QCOMPARE(orders, std::vector<std::string>{"11/11"});
+        const auto coins = m_second->call("POST", "/users/add-coin", Json::object(), token);
+        QCOMPARE_JSON((*coins.envelope.value)["coin"], 22 * 5 - kCount * 10 + 5);
     }
 
     void theLoginThrottleCountsAcrossInstances()
