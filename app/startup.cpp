@@ -12,9 +12,11 @@
 #include "pages/login/login_routes.h"
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
+#include "platform/deployment_config.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
 #include "platform/network.h"
+#include "platform/window_placement.h"
 
 void prepareProcess()
 {
@@ -24,6 +26,8 @@ void prepareProcess()
 
 void startGame(std::function<void(MyApp&)> shown)
 {
+    // Read once, before anything asks, so a malformed value is reported at start-up.
+    deployment::current();
     network::preloadTrustedCas(); // the start screen's first request needs them
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
@@ -40,8 +44,15 @@ void startGame(std::function<void(MyApp&)> shown)
     startLocalState().then(qApp, [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
-        root->show();
+        QObject::connect(root, &MyApp::lifecycleChanged, root, [root](AppLifecycle state) {
+            if (state == AppLifecycle::Detached)
+                window_placement::save(*root);
+        });
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] {
+            window_placement::save(*root);
+            delete root;
+        });
+        window_placement::restoreAndShow(*root);
         AudioUtils::onRootCreated();
         if (shown)
             shown(*root);
