@@ -44,15 +44,9 @@ void startGame(std::function<void(MyApp&)> shown)
     startLocalState().then(qApp, [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);
-        QObject::connect(root, &MyApp::lifecycleChanged, root, [root](AppLifecycle state) {
-            if (state == AppLifecycle::Detached)
-                window_placement::save(*root);
-        });
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] {
-            window_placement::save(*root);
-            delete root;
-        });
-        window_placement::restoreAndShow(*root);
+        // Kept before the root goes at quit: both follow aboutToQuit, in this order.
+        window_placement::showAndKeep(*root);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
         AudioUtils::onRootCreated();
         if (shown)
             shown(*root);

@@ -166,18 +166,31 @@ void applyFile(QSettings& file, Settings& settings, const Report& report)
     }
 }
 
+QStringList systemFolders()
+{
+    QStringList folders;
+    for (const QString& folder : QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(u':', Qt::SkipEmptyParts))
+        if (folder.startsWith(u'/'))
+            folders.append(folder);
+    return folders.isEmpty() ? QStringList{QStringLiteral("/etc/xdg")} : folders;
+}
+
 Settings readConfiguration(const Report& report)
 {
     Settings settings = compiledDefaults();
     const QString name = QString::fromLatin1(kName);
-    for (const QSettings::Scope scope : {QSettings::SystemScope, QSettings::UserScope}) {
-        // NativeFormat: the INI syntax in "brackenfold.conf" (IniFormat would read "brackenfold.ini").
-        QSettings file(QSettings::NativeFormat, scope, name, name);
-        // Only this file: the scopes are layered here, key by key, so a malformed user value
-        // leaves the system's in force.
-        file.setFallbacksEnabled(false);
+    // Layered key by key, least important first, so a malformed value leaves the one beneath in
+    // force. Qt's own SystemScope reads only the first of XDG_CONFIG_DIRS, which desktop sessions
+    // often point elsewhere (GNOME: /etc/xdg/xdg-gnome, Plasma: ~/.config/kdedefaults).
+    const QStringList folders = systemFolders();
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
+        QSettings file(*folder + u'/' + name + u'/' + name + QStringLiteral(".conf"), QSettings::NativeFormat);
         applyFile(file, settings, report);
     }
+    // NativeFormat: the INI syntax in "brackenfold.conf" (IniFormat would read "brackenfold.ini").
+    QSettings user(QSettings::NativeFormat, QSettings::UserScope, name, name);
+    user.setFallbacksEnabled(false);
+    applyFile(user, settings, report);
     return settings;
 }
 

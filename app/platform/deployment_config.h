@@ -1,6 +1,6 @@
 // The deployment settings in force: the values compiled into the build (cmake/Deployment.cmake),
 // overridden by the configuration file, system-wide (/etc/xdg/brackenfold/brackenfold.conf) and
-// then per user (~/.config/brackenfold/brackenfold.conf), so a school points every classroom PC at
+// then per user (~/.config/brackenfold/brackenfold.conf, following XDG_CONFIG_HOME), so a school points every classroom PC at
 // its one server. Read once per process; a malformed value is reported on the console and the
 // value beneath it (the system file's, or the compiled one) stays.
 #pragma once
@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QStringList>
 
 class QSettings;
 
@@ -40,7 +41,11 @@ using Report = std::function<void(std::string_view)>;
 // `report` and leaves its value as it was.
 void applyFile(QSettings& file, Settings& settings, const Report& report);
 
-// The compiled values, then the system file, then the user file.
+// The folders of the system-wide file: XDG_CONFIG_DIRS, most important first; /etc/xdg when unset.
+QStringList systemFolders();
+
+// The compiled values, then the system files (brackenfold/brackenfold.conf in each system folder,
+// the most important last), then the user's file.
 Settings readConfiguration(const Report& report);
 
 // The settings of this process, read at the first call (the game's start-up); malformed values

@@ -11,9 +11,9 @@ namespace window_placement {
 // The file in the player's data folder (it follows XDG_DATA_HOME).
 QString file();
 
-// Puts `window` where it was when save() last ran, before it is shown; keeps its own size when
-// nothing was saved or the saved state cannot be used. Then shows it.
-void restoreAndShow(QWidget& window);
-void save(const QWidget& window);
+// Puts `window` where it was when it last closed (or keeps its own size when nothing was kept or
+// the kept state cannot be used), shows it, and keeps its place whenever it closes or the
+// application quits.
+void showAndKeep(QWidget& window);
 
 } // namespace window_placement

@@ -48,7 +48,7 @@ class TestDeploymentConfig : public QObject {
     void useFiles(const QByteArray& system, const QByteArray& user)
     {
         const QString folder = m_root.filePath(QString::number(++m_case));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, folder + QStringLiteral("/system"));
+        qputenv("XDG_CONFIG_DIRS", (folder + QStringLiteral("/system")).toUtf8());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + QStringLiteral("/user"));
         m_systemFile = folder + QStringLiteral("/system/brackenfold/brackenfold.conf");
         m_userFile = folder + QStringLiteral("/user/brackenfold/brackenfold.conf");
@@ -68,13 +68,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_root.isValid());
-        // Where Qt looks before anything is redirected: the package installs the system file
-        // there, and a user's file lives under XDG_CONFIG_HOME.
+        // Where the files are looked for before anything is redirected: the package installs the
+        // system file in /etc/xdg, and a user's file lives under XDG_CONFIG_HOME.
+        qunsetenv("XDG_CONFIG_DIRS");
+        QCOMPARE(deployment::systemFolders(), QStringList{QStringLiteral("/etc/xdg")});
+        qputenv("XDG_CONFIG_DIRS", "/etc/xdg/xdg-gnome:/etc/xdg");
+        QCOMPARE(deployment::systemFolders(), (QStringList{QStringLiteral("/etc/xdg/xdg-gnome"), QStringLiteral("/etc/xdg")}));
         qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("home-config")).toUtf8());
-        QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("brackenfold"),
-                           QStringLiteral("brackenfold"))
-                     .fileName(),
-                 QStringLiteral("/etc/xdg/brackenfold/brackenfold.conf"));
         QCOMPARE(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("brackenfold"),
                            QStringLiteral("brackenfold"))
                      .fileName(),
@@ -157,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(settings.backendBaseUrl, "https://home.example/");
         QCOMPARE(settings.administratorId, "7");
         QCOMPARE(settings.donationUrl, deployment::compiledDefaults().donationUrl);
+    }
+
+    // A desktop session puts its own folder before /etc/xdg: both are read, the first wins.
+    void everySystemFolder()
+    {
+        useFiles(QByteArray(), QByteArray());
+        const QString session = m_root.filePath(QStringLiteral("session"));
+        QVERIFY(writeFile(session + QStringLiteral("/brackenfold/brackenfold.conf"),
+                          "backend_address=https://session.example/\n"));
+        QVERIFY(writeFile(m_systemFile, "backend_address=https://school.example/\nadministrator_id=7\n"));
+        qputenv("XDG_CONFIG_DIRS", (session + u':' + QFileInfo(m_systemFile).path().section(u'/', 0, -2)).toUtf8());
+        QStringList reports;
+        const deployment::Settings settings = read(reports);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(settings.backendBaseUrl, "https://session.example/");
+        QCOMPARE(settings.administratorId, "7");
     }
 
     // A child's mistyped file does not take the classroom's server away.
