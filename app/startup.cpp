@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPixmapCache>
 
@@ -22,6 +23,8 @@ void prepareProcess()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
+    // The installed desktop entry: desktops match the window to it (its icon, its name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brackenfold.brackenfold"));
 }
 
 void startGame(std::function<void(MyApp&)> shown)
