@@ -1,6 +1,8 @@
 #include "platform/deployment_config.h"
 
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include <QFile>
 #include <QSettings>
