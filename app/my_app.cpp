@@ -13,6 +13,7 @@
 #include "get_controller/loading_controller.h"
 #include "platform/assets.h"
 #include "platform/modal_layer.h"
+#include "platform/page_keys.h"
 #include "platform/page_stack.h"
 #include "routes.h"
 
@@ -85,6 +86,24 @@ bool MyApp::belongsHere(QObject* object) const
     return widget && widget->window() == this;
 }
 
+namespace {
+
+bool isTextField(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+}
+
+} // namespace
+
+bool MyApp::isFullScreenToggle(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_F11 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !key->isAutoRepeat();
+}
+
 bool MyApp::isBackRequest(QEvent* event) const
 {
     if (event->type() == QEvent::KeyPress) {
@@ -104,6 +123,10 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
         return false;
     // Dialogs and sheets handle their own keys and taps; the loading veil takes everything.
     const bool layerOpen = !ModalLayer::openLayers(this).isEmpty() || m_loading->isVisible();
+    if (isFullScreenToggle(event)) {
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+        return true;
+    }
     if (isBackRequest(event)) {
         if (!layerOpen)
             Global::requestBack();
@@ -111,10 +134,14 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
             return true;
         return false;
     }
+    if (event->type() == QEvent::KeyPress && !layerOpen && !isTextField(QApplication::focusWidget())) {
+        if (auto* keys = dynamic_cast<PageKeys*>(m_pages->top()))
+            return keys->pageKeyPressed(*static_cast<QKeyEvent*>(event));
+    }
     if (event->type() == QEvent::MouseButtonPress && !layerOpen) {
         // A tap anywhere on a page takes the focus away from a text field.
         QWidget* focused = QApplication::focusWidget();
-        if (focused && focused != watched && (qobject_cast<QLineEdit*>(focused) || qobject_cast<QTextEdit*>(focused)))
+        if (focused && focused != watched && isTextField(focused))
             focused->clearFocus();
     }
     return false;

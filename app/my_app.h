@@ -1,6 +1,7 @@
 // The application root: the one window. Two layers: the page stack (under a tap that clears the
 // keyboard focus) and the loading layer, up while the loading counter is positive. It reports
-// the window's lifecycle to the background music and turns back requests into guarded pops.
+// the window's lifecycle to the background music, turns back requests into guarded pops, offers
+// keys to the top page and toggles full screen with F11.
 #pragma once
 
 #include <QPalette>
@@ -44,6 +45,7 @@ private:
     void report(AppLifecycle state);
     bool belongsHere(QObject* object) const;
     bool isBackRequest(QEvent* event) const;
+    static bool isFullScreenToggle(QEvent* event);
 
     PageStack* m_pages;
     LoadingDialog* m_loading;

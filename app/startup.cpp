@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPixmapCache>
 
@@ -12,18 +13,24 @@
 #include "pages/login/login_routes.h"
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
+#include "platform/deployment_config.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
 #include "platform/network.h"
+#include "platform/window_placement.h"
 
 void prepareProcess()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
+    // The installed desktop entry: desktops match the window to it (its icon, its name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.brackenfold.brackenfold"));
 }
 
 void startGame(std::function<void(MyApp&)> shown)
 {
+    // Read once, before anything asks, so a malformed value is reported at start-up.
+    deployment::current();
     network::preloadTrustedCas(); // the start screen's first request needs them
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
@@ -40,8 +47,9 @@ void startGame(std::function<void(MyApp&)> shown)
     startLocalState().then(qApp, [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Kept before the root goes at quit: both follow aboutToQuit, in this order.
+        window_placement::showAndKeep(*root);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
-        root->show();
         AudioUtils::onRootCreated();
         if (shown)
             shown(*root);

@@ -1,6 +1,6 @@
-# Deployment settings: fixed per installation, compiled into one generated header.
-# The game reads no command line, environment or configuration file of its own; a family or
-# school that runs its own backend sets these when it configures the build.
+# Deployment settings: the defaults compiled into one generated header. An installed game reads
+# its configuration file over them (app/platform/deployment_config.h): a family or school that
+# runs its own backend sets them there, or here when it configures the build.
 set(BRACKENFOLD_BACKEND_BASE_URL "https://localhost:8443/" CACHE STRING
     "Backend base address: https, ending in '/', no further path")
 set(BRACKENFOLD_OEMBED_ENDPOINT "https://localhost:8443/oembed" CACHE STRING

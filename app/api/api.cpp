@@ -1,10 +1,10 @@
 #include "api/api.h"
 
 #include "address.h"
-#include "deployment_settings.h"
 #include "api/services/animals_provider.h"
 #include "api/services/pets_provider.h"
 #include "api/services/users_provider.h"
+#include "platform/deployment_config.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::optional<std::string>& backendForTests()
 
 bf::BackendAddress backend()
 {
-    return bf::BackendAddress(backendForTests().value_or(bf::deployment::backendBaseUrl));
+    return bf::BackendAddress(backendForTests().value_or(deployment::current().backendBaseUrl));
 }
 
 } // namespace

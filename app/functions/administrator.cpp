@@ -1,6 +1,6 @@
 #include "functions/administrator.h"
 
-#include "deployment_settings.h"
+#include "platform/deployment_config.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ std::optional<std::string>& administratorOverride()
 
 bool isAdministrator(const std::optional<bf::User>& user)
 {
-    const std::string administrator = administratorOverride().value_or(bf::deployment::adminUserId);
+    const std::string administrator = administratorOverride().value_or(deployment::current().administratorId);
     return !administrator.empty() && user && user->id == administrator;
 }
 

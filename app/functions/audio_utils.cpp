@@ -11,7 +11,7 @@ namespace {
 
 struct Music {
     AudioUtils::PlayerFactory factory = [] {
-        return std::make_unique<QtMusicPlayer>(QUrl(QString::fromLatin1(kBgMusicSource)));
+        return std::make_unique<QtMusicPlayer>(QUrl(QString::fromLatin1(kBgMusicSource)), kBgMusicVolume);
     };
     std::unique_ptr<MusicPlayer> player;
     bool released = false;

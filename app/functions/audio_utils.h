@@ -37,3 +37,5 @@ private:
 
 // The music asset compiled into the game.
 inline constexpr char kBgMusicSource[] = "qrc:/assets/audio/bg_music.mp3";
+// Gentle (about -10 dB): children's games are often played beside other people.
+inline constexpr float kBgMusicVolume = 0.3f;

@@ -6,7 +6,7 @@
 
 #include "log.h"
 
-QtMusicPlayer::QtMusicPlayer(QUrl source) : m_source(std::move(source)) {}
+QtMusicPlayer::QtMusicPlayer(QUrl source, float volume) : m_source(std::move(source)), m_volume(volume) {}
 
 QtMusicPlayer::~QtMusicPlayer()
 {
@@ -32,6 +32,7 @@ QFuture<void> QtMusicPlayer::play()
 void QtMusicPlayer::createPipeline()
 {
     m_output = std::make_unique<QAudioOutput>();
+    m_output->setVolume(m_volume);
     m_player = std::make_unique<QMediaPlayer>();
     m_player->setAudioOutput(m_output.get());
     m_player->setLoops(QMediaPlayer::Infinite);
@@ -82,6 +83,11 @@ void QtMusicPlayer::release()
 qint64 QtMusicPlayer::position() const
 {
     return m_player ? m_player->position() : 0;
+}
+
+float QtMusicPlayer::volume() const
+{
+    return m_output ? m_output->volume() : m_volume;
 }
 
 bool QtMusicPlayer::isPlaying() const

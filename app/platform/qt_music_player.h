@@ -14,7 +14,8 @@ class QMediaPlayer;
 
 class QtMusicPlayer : public QObject, public MusicPlayer {
 public:
-    explicit QtMusicPlayer(QUrl source);
+    // `volume`: linear, 0 (silent) to 1 (the track as recorded).
+    QtMusicPlayer(QUrl source, float volume);
     ~QtMusicPlayer() override;
 
     QFuture<void> play() override;
@@ -25,12 +26,14 @@ public:
     // Where playback stands in the track, in milliseconds (0 without a pipeline).
     qint64 position() const;
     bool isPlaying() const;
+    float volume() const;
 
 private:
     void createPipeline();
     void finishStarting();
 
     QUrl m_source;
+    float m_volume;
     std::shared_ptr<QPromise<void>> m_starting;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;

@@ -34,8 +34,14 @@ void UrlOpener::use(std::unique_ptr<UrlOpener> opener)
 DesktopUrlOpener::DesktopUrlOpener(QString helperPath, QStringList webViewPrefixes)
     : m_helperPath(std::move(helperPath)), m_webViewPrefixes(std::move(webViewPrefixes))
 {
-    if (m_helperPath.isEmpty())
-        m_helperPath = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(webview::helperName));
+    if (m_helperPath.isEmpty()) {
+        // Beside the game in the build tree; installed, in the game's own libexec folder.
+        const QDir gameFolder(QCoreApplication::applicationDirPath());
+        const QString helper = QString::fromLatin1(webview::helperName);
+        m_helperPath = gameFolder.exists(helper)
+                           ? gameFolder.filePath(helper)
+                           : gameFolder.filePath(QStringLiteral(BRACKENFOLD_HELPERS_FROM_BINDIR "/") + helper);
+    }
     if (m_webViewPrefixes.isEmpty())
         m_webViewPrefixes = webview::deploymentTrust().prefixes;
 }

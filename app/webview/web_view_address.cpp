@@ -4,8 +4,7 @@
 
 #include <QSslError>
 
-#include "deployment_settings.h"
-#include "log.h"
+#include "platform/deployment_config.h"
 
 namespace webview {
 
@@ -28,7 +27,8 @@ namespace {
 
 QStringList deploymentPrefixes()
 {
-    return {QString::fromUtf8(bf::deployment::watchPagePrefix), QString::fromUtf8(bf::deployment::backendBaseUrl)};
+    const deployment::Settings& settings = deployment::current();
+    return {QString::fromStdString(settings.watchPagePrefix), QString::fromStdString(settings.backendBaseUrl)};
 }
 
 } // namespace
@@ -52,13 +52,7 @@ bool isAllowedAddress(const QUrl& address)
 
 QList<QSslCertificate> deploymentCas()
 {
-    const QByteArray pem(bf::deployment::caCertificatePem);
-    if (pem.trimmed().isEmpty())
-        return {};
-    const QList<QSslCertificate> cas = QSslCertificate::fromData(pem, QSsl::Pem);
-    if (cas.isEmpty())
-        bf::logLine("network: the deployment's CA certificate cannot be read");
-    return cas;
+    return deployment::current().certificateAuthorities;
 }
 
 bool acceptsCertificateError(bool isUnknownAuthority, const QList<QSslCertificate>& chain, const QString& host,

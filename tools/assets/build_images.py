@@ -663,6 +663,9 @@ def build_all():
     with open(os.path.join(ICON, "brackenfold.svg"), "w") as fh:
         fh.write(icon)
     svg_png(icon, os.path.join(ICON, "brackenfold.png"))
+    # the desktop's hicolor theme sizes (the 256 one is brackenfold.png)
+    for size in (16, 22, 24, 32, 48, 64, 128):
+        render(icon, os.path.join(ICON, f"brackenfold-{size}.png"), w=size, h=size, work=WORK)
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "components/fixed_image.h"
-#include "deployment_settings.h"
 #include "functions/global.h"
 #include "platform/animated_picture_item.h"
+#include "platform/deployment_config.h"
 #include "platform/page_stack.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
@@ -74,6 +74,6 @@ void DonateThanksPage::openCampaign()
     if (!Global::pages() || Global::pages()->top() != this)
         return;
     // Not waited for: whether a browser took it, the thanks are over.
-    UrlOpener::current().openExternal(QUrl(QString::fromUtf8(bf::deployment::donationUrl), QUrl::StrictMode));
+    UrlOpener::current().openExternal(QUrl(QString::fromStdString(deployment::current().donationUrl), QUrl::StrictMode));
     Global::back();
 }

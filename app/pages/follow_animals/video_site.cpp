@@ -1,6 +1,6 @@
 #include "pages/follow_animals/video_site.h"
 
-#include "deployment_settings.h"
+#include "platform/deployment_config.h"
 
 namespace video_site {
 
@@ -22,14 +22,14 @@ Addresses& forTests()
 QUrl watchPage(const QString& videoId)
 {
     const QString prefix =
-        QString::fromStdString(forTests().watchPagePrefix.value_or(bf::deployment::watchPagePrefix));
+        QString::fromStdString(forTests().watchPagePrefix.value_or(deployment::current().watchPagePrefix));
     // The id is a query value: anything that would end it ("&", "#") is encoded.
     return QUrl(prefix + QString::fromUtf8(QUrl::toPercentEncoding(videoId)), QUrl::StrictMode);
 }
 
 QUrl oembedAddress(const QString& videoId)
 {
-    QUrl address(QString::fromStdString(forTests().oembedEndpoint.value_or(bf::deployment::oembedEndpoint)),
+    QUrl address(QString::fromStdString(forTests().oembedEndpoint.value_or(deployment::current().oembedEndpoint)),
                  QUrl::StrictMode);
     // The watch address is sent whole as one query value, every reserved character encoded.
     const QByteArray watch = QUrl::toPercentEncoding(watchPage(videoId).toString(QUrl::FullyEncoded));

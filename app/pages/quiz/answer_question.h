@@ -40,6 +40,8 @@ public:
     QColor color() const { return m_color; }
     bool acceptsTap() const { return m_acceptsTap; }
     void setAcceptsTap(bool accepts);
+    // What a tap does: takes its colour and tells the quiz, only while the row accepts a tap.
+    void choose();
 
     TextItem* text() const { return m_text; }
     // The check or cross once chosen, otherwise nullptr; the same for the "+5D" of a right answer.
@@ -47,7 +49,6 @@ public:
     TextItem* reward() const { return m_reward; }
 
 private:
-    void choose();
     void layOut();
 
     bf::AsBean m_answer;

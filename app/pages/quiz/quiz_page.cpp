@@ -7,6 +7,7 @@
 #include <QException>
 #include <QFuture>
 #include <QGraphicsRectItem>
+#include <QKeyEvent>
 
 #include "api/api.h"
 #include "api/services/pets_provider.h"
@@ -63,6 +64,18 @@ QString questionTitle(std::int64_t age)
 int answeredInStage(std::int64_t age)
 {
     return int((age % bf::kAnswersPerStage + bf::kAnswersPerStage) % bf::kAnswersPerStage);
+}
+
+// The row position a key chooses, or -1: a letter (either case) or a digit of the row.
+int answerPosition(const QKeyEvent& key)
+{
+    if ((key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier)
+        return -1;
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_D)
+        return key.key() - Qt::Key_A;
+    if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_4)
+        return key.key() - Qt::Key_1;
+    return -1;
 }
 
 bf::MyPets currentPet()
@@ -194,6 +207,15 @@ void QuizPage::placePetPicture()
 TapArea* QuizPage::closeButton() const
 {
     return m_card->closeButton();
+}
+
+bool QuizPage::pageKeyPressed(const QKeyEvent& key)
+{
+    const int position = answerPosition(key);
+    if (position < 0 || position >= m_rows.size())
+        return false;
+    m_rows[position]->choose();
+    return true;
 }
 
 bf::LevelsBean* QuizPage::currentLevel() const

@@ -15,6 +15,7 @@
 #include "objects/data_animal.h"
 #include "objects/pets/my_pets.h"
 #include "platform/observable.h"
+#include "platform/page_keys.h"
 #include "rules/growth.h"
 
 class AnswerQuestion;
@@ -24,7 +25,7 @@ class QuizProgressBar;
 class TapArea;
 class TextItem;
 
-class QuizPage : public MainScaffold {
+class QuizPage : public MainScaffold, public PageKeys {
     Q_OBJECT
 public:
     // `random` draws the questions and shuffles their answers; the game seeds it unpredictably,
@@ -54,6 +55,9 @@ public:
     const QList<AnswerQuestion*>& answerRows() const { return m_rows; }
     QuizCard* card() const { return m_card; }
     TapArea* closeButton() const;
+
+    // A–D and 1–4 (also on the keypad) choose the rows at positions 0–3, as a tap on them would.
+    bool pageKeyPressed(const QKeyEvent& key) override;
 
 private:
     void buildLeftColumn(QGraphicsItem* canvas);

@@ -8,7 +8,7 @@
 
 #include "components/bordered_text.h"
 #include "components/form/action_button.h"
-#include "deployment_settings.h"
+#include "platform/deployment_config.h"
 #include "components/icon_button.h"
 #include "functions/global.h"
 #include "get_controller/loading_controller.h"
@@ -346,7 +346,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(ScreenFixture::topAs<HomePage>(), DonateThanksPage::kShownMs + 2000);
         QCOMPARE(m_opener->external,
-                 (QList<QUrl>{QUrl(QString::fromUtf8(bf::deployment::donationUrl), QUrl::StrictMode)}));
+                 (QList<QUrl>{QUrl(QString::fromStdString(deployment::current().donationUrl), QUrl::StrictMode)}));
         QCOMPARE(Global::pages()->depth(), 1);
     }
 

@@ -600,6 +600,70 @@ private Q_SLOTS:
         }
     }
 
+    // A–D and 1–4 choose the rows at those positions, as a tap would; other keys choose nothing.
+    void keysChooseRows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("position");
+        QTest::newRow("A") << int(Qt::Key_A) << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("b") << int(Qt::Key_B) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("capital C") << int(Qt::Key_C) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 2;
+        QTest::newRow("D") << int(Qt::Key_D) << Qt::KeyboardModifiers() << 3;
+        QTest::newRow("1") << int(Qt::Key_1) << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("2") << int(Qt::Key_2) << Qt::KeyboardModifiers() << 1;
+        QTest::newRow("keypad 3") << int(Qt::Key_3) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 2;
+        QTest::newRow("4") << int(Qt::Key_4) << Qt::KeyboardModifiers() << 3;
+        QTest::newRow("E: the fifth row has no key") << int(Qt::Key_E) << Qt::KeyboardModifiers() << -1;
+        QTest::newRow("5") << int(Qt::Key_5) << Qt::KeyboardModifiers() << -1;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::ControlModifier) << -1;
+    }
+    void keysChooseRows()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, position);
+        QuizPage* quiz = openQuiz(guest(0), petOf("rhino", "Adult", 0));
+        QVERIFY(quiz);
+        QCOMPARE(quiz->answerRows().size(), 6);
+        QTest::keyClick(quiz, Qt::Key(key), modifiers);
+        const auto chosen = [quiz] {
+            QList<int> positions;
+            for (int i = 0; i < quiz->answerRows().size(); ++i)
+                if (quiz->answerRows().at(i)->color() != AnswerQuestion::notChosen)
+                    positions.append(i);
+            return positions;
+        };
+        QCOMPARE(chosen(), position < 0 ? QList<int>() : QList<int>{position});
+        QCOMPARE(quiz->isAnswered(), position >= 0);
+        if (position < 0)
+            return;
+        const bool right = quiz->answerRows().at(position)->answer().c;
+        QCOMPARE(ControllerRegistry::find<UserController>()->user.value().coin, std::optional<std::int64_t>(right ? 5 : 0));
+
+        // Once per question: another key, or a tap, counts no more.
+        QTest::keyClick(quiz, Qt::Key(Qt::Key_A + (position + 1) % 4));
+        ScreenFixture::tap(*quiz, *quiz->answerRows().at((position + 2) % 4));
+        QCOMPARE(chosen(), QList<int>{position});
+    }
+
+    // Keys reach the quiz only when nothing lies over it; Escape still goes back.
+    void keysUnderADialogAndBack()
+    {
+        QuizPage* quiz = openQuiz(guest(0), petOf("panda", "Newborn", 0));
+        QVERIFY(quiz);
+        Global::showMessage(QStringLiteral("A message"));
+        QVERIFY(ScreenFixture::openDialog());
+        QTest::keyClick(quiz, Qt::Key_A);
+        QVERIFY(!quiz->isAnswered());
+        closeDialogs();
+
+        QPointer<QuizPage> closing(quiz);
+        QTest::keyClick(quiz, Qt::Key_Escape);
+        QVERIFY(ScreenFixture::topAs<HomePage>());
+        QTRY_VERIFY(closing.isNull());
+    }
+
     void longQuestionScrolls()
     {
         QuizPage* quiz = openQuiz(guest(0), petOf("saola", "Adult", 0));

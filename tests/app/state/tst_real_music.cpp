@@ -27,7 +27,7 @@ class TestRealMusic : public QObject {
 private Q_SLOTS:
     void playsPausesAndResumesWhereItStopped()
     {
-        QtMusicPlayer player(kTone);
+        QtMusicPlayer player(kTone, 1.0f);
         awaitDone(player.play());
         QVERIFY(player.isPlaying());
         QVERIFY2(advancesFrom(player, 0, 300), "the position does not move: no MP3 decoder?");
@@ -45,7 +45,7 @@ private Q_SLOTS:
 
     void loopsForeverWithoutACall()
     {
-        QtMusicPlayer player(kTone);
+        QtMusicPlayer player(kTone, 1.0f);
         awaitDone(player.play());
         QVERIFY(advancesFrom(player, 0, 1000));
         // Past the end the track starts again by itself.
@@ -63,6 +63,7 @@ private Q_SLOTS:
         auto* player = dynamic_cast<QtMusicPlayer*>(AudioUtils::player());
         QVERIFY(player);
         QVERIFY(advancesFrom(*player, 0, 300));
+        QCOMPARE(player->volume(), kBgMusicVolume);
         AudioUtils::disposeBGMusic();
     }
 };

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "deployment_settings.h"
+#include "platform/deployment_config.h"
 #include "test_certificates.h"
 #include "webview/web_view_address.h"
 
@@ -15,8 +15,8 @@ class TestWebViewAddress : public QObject {
 private Q_SLOTS:
     void allowedAddresses_data()
     {
-        const QString watch = QString::fromUtf8(bf::deployment::watchPagePrefix);
-        const QString base = QString::fromUtf8(bf::deployment::backendBaseUrl);
+        const QString watch = QString::fromStdString(deployment::current().watchPagePrefix);
+        const QString base = QString::fromStdString(deployment::current().backendBaseUrl);
         const QUrl baseUrl(base);
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("allowed");
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTest::newRow("another host") << QStringList{QStringLiteral("https://example.org/")};
         QTest::newRow("no address") << QStringList{};
         QTest::newRow("two addresses")
-            << QStringList{QString::fromUtf8(bf::deployment::watchPagePrefix) + QStringLiteral("a"),
+            << QStringList{QString::fromStdString(deployment::current().watchPagePrefix) + QStringLiteral("a"),
                            QStringLiteral("https://example.org/")};
     }
     void helperRefusesOtherAddresses()
