@@ -463,10 +463,15 @@ def figure(kind, stage=2, grow=1):
     return svg
 
 
-def figure_png(kind, path, width, stage=2, grow=1, flip=False):
+def figure_png(kind, path, width, stage=2, grow=1, flip=False, height=None):
+    """The pet trimmed to its outline, `width` wide; with `height`, fitted inside width x height
+    and stood on the bottom middle of a canvas of exactly that size, so a tall animal leaves its
+    screen room for the label under it."""
     tmp = os.path.join(WORK, f"fig_{kind}_{stage}{grow}.png")
     render(figure(kind, stage, grow), tmp, work=WORK)
-    im(tmp, "-trim", "+repage", *(["-flop"] if flip else []), "-resize", f"{width}x", path)
+    fit = ["-resize", f"{width}x"] if height is None else \
+        ["-resize", f"{width}x{height}", "-background", "none", "-gravity", "south", "-extent", f"{width}x{height}"]
+    im(tmp, "-trim", "+repage", *(["-flop"] if flip else []), *fit, path)
     return path
 
 
@@ -586,7 +591,9 @@ def build_all():
     figure_png("panda", V("choose_animal_pika_panda.png"), 430)
     figure_png("rabbitpika", V("choose_animal_pika_rabbit.png"), 260)
     figure_png("rhino", V("choose_animal_rino.png"), 400)
-    figure_png("saola", V("choose_animal_saola.png"), 400)
+    # The saola's horns make it tall: at the 200 width the animal choice draws it, its label must
+    # still fit above the canvas' bottom (top 239 + 210 + a gap of 10 + the label).
+    figure_png("saola", V("choose_animal_saola.png"), 400, height=420)
     leafy = ('<path d="M0 20 Q300 40 630 10" stroke="#4f9a2f" stroke-width="14" fill="none"/>'
              + "".join(place(emoji("herb" if i % 3 else "leaf-fluttering-in-wind"), 30 + i * 62, 60 + (i % 3) * 30, 100,
                              rot=(i * 53) % 70 - 35) for i in range(10))
