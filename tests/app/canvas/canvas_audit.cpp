@@ -1,6 +1,8 @@
 #include "canvas_audit.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -21,8 +23,10 @@ namespace {
 
 // Rounding of layouts and anti-aliased edges, in canvas units.
 constexpr qreal kTolerance = 0.5;
-// A text is hidden when this share of its letters' box lies under opaque pixels above it.
-constexpr qreal kTextCoveredShare = 0.15;
+// A text is hidden when this share of its letters' ink lies under opaque pixels above it, or as
+// much ink as a tenth of one letter's box (the line's height squared) would hold.
+constexpr qreal kTextCoveredShare = 0.05;
+constexpr qreal kTextCoveredLetter = 0.1;
 // A tap target is hidden when this share of it lies under opaque pixels above it.
 constexpr qreal kTapCoveredShare = 0.5;
 
@@ -153,32 +157,60 @@ QString overhang(const QRectF& rect)
     return sides.join(QStringLiteral(", "));
 }
 
-// The share of `area` (canvas units) under pixels of `above` that are at least half opaque.
-qreal opaqueShare(const CanvasElement& above, const QRectF& area, const QGraphicsItem* canvas)
+constexpr qreal kPixelsPerUnit = 2;
+
+// `element` painted alone over `area` (canvas units), cut by its clipping parents; a text paints
+// only its glyphs (no shadow or glow).
+QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas)
 {
-    constexpr qreal kScale = 2;
-    const QSize pixels = (area.size() * kScale).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = (area.size() * kPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.scale(kScale, kScale);
-        painter.translate(-area.topLeft());
-        for (const QGraphicsItem* clip : clippingParents(above.item, canvas))
-            painter.setClipRect(clip->mapRectToScene(clip->boundingRect()), Qt::IntersectClip);
-        painter.setTransform(above.item->sceneTransform(), true);
-        painter.setOpacity(above.item->effectiveOpacity());
+    QPainter painter(&image);
+    painter.scale(kPixelsPerUnit, kPixelsPerUnit);
+    painter.translate(-area.topLeft());
+    for (const QGraphicsItem* clip : clippingParents(element.item, canvas))
+        painter.setClipRect(clip->mapRectToScene(clip->boundingRect()), Qt::IntersectClip);
+    painter.setTransform(element.item->sceneTransform(), true);
+    if (const auto* text = dynamic_cast<const TextItem*>(element.item)) {
+        TextStyle ink = text->style();
+        ink.shadows.clear();
+        ink.fill = Qt::black;
+        const std::unique_ptr<TextItem> letters(text->copyWithStyle(ink));
         QStyleOptionGraphicsItem option;
-        option.exposedRect = above.item->boundingRect();
-        const_cast<QGraphicsItem*>(above.item)->paint(&painter, &option, nullptr);
+        letters->paint(&painter, &option, nullptr);
+        return image;
     }
+    painter.setOpacity(element.item->effectiveOpacity());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = element.item->boundingRect();
+    const_cast<QGraphicsItem*>(element.item)->paint(&painter, &option, nullptr);
+    return image;
+}
+
+bool opaque(const QImage& image, int x, int y)
+{
+    return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) >= 128;
+}
+
+// How much of `below` (canvas units²) lies under opaque pixels of `above`: for a text, of its
+// letters' ink; for anything else, of its rectangle. Also the whole of it, in the same units.
+std::pair<qreal, qreal> coveredArea(const CanvasElement& below, const CanvasElement& above, const QGraphicsItem* canvas)
+{
+    const QImage top = paintedAlone(above, below.rect, canvas);
+    const bool isText = below.kind == CanvasElement::Kind::Text;
+    const QImage ink = isText ? paintedAlone(below, below.rect, canvas) : QImage();
     qsizetype covered = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            covered += qAlpha(line[x]) >= 128;
-    }
-    return qreal(covered) / (qsizetype(image.width()) * image.height());
+    qsizetype whole = 0;
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            if (isText && !opaque(ink, x, y))
+                continue;
+            ++whole;
+            covered += opaque(top, x, y);
+        }
+    const qreal unit = kPixelsPerUnit * kPixelsPerUnit;
+    return {covered / unit, whole / unit};
 }
 
 qreal area(const QRectF& rect)
@@ -242,8 +274,9 @@ QList<CanvasFault> canvasFaults(const MainScaffold& page)
             if (above.order <= below.order || above.group == below.group || !above.rect.intersects(below.rect)
                 || isAncestor(below.item, above.item))
                 continue;
-            const QRectF shared = above.rect & below.rect;
             if (below.kind == Kind::Text && above.kind == Kind::Text) {
+                // Two texts placed apart whose letters' boxes meet read as one jumble.
+                const QRectF shared = above.rect & below.rect;
                 if (area(shared) > 2 && area(shared) > 0.02 * area(below.rect))
                     faults.append({CanvasFault::Problem::Covered, describe(below),
                                    QStringLiteral("its letters overlap ") + describe(above)});
@@ -251,12 +284,15 @@ QList<CanvasFault> canvasFaults(const MainScaffold& page)
                 if (above.rect.contains(below.rect.center()))
                     faults.append({CanvasFault::Problem::Covered, describe(below),
                                    QStringLiteral("its middle is taken by ") + describe(above)});
-            } else if (above.kind == Kind::Picture || above.kind == Kind::Control) {
-                const qreal share = opaqueShare(above, below.rect, page.body());
-                const qreal limit = below.kind == Kind::Text ? kTextCoveredShare : kTapCoveredShare;
-                if (share >= limit)
+            } else if (above.kind != Kind::Tap) {
+                const auto [covered, whole] = coveredArea(below, above, page.body());
+                const qreal letter = qMin<qreal>(below.rect.height(), 60);
+                const qreal limit = below.kind == Kind::Text
+                    ? qMin(kTextCoveredShare * whole, kTextCoveredLetter * letter * letter)
+                    : kTapCoveredShare * whole;
+                if (covered > 0 && covered >= limit)
                     faults.append({CanvasFault::Problem::Covered, describe(below),
-                                   QStringLiteral("%1 % of it lies under ").arg(qRound(share * 100)) + describe(above)});
+                                   QStringLiteral("%1 units² of it lie under ").arg(qRound(covered)) + describe(above)});
             }
         }
     }

@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QGraphicsScene>
+#include <QLineEdit>
 #include <QTest>
 #include <QTranslator>
 
 #include "api/api.h"
+#include "api/services/animals_provider.h"
 #include "canvas_audit.h"
 #include "components/fixed_image.h"
 #include "components/loading_dialog.h"
@@ -71,6 +73,43 @@ struct Exception {
 using Problem = CanvasFault::Problem;
 
 const QList<Exception> kExceptions{
+    {QStringLiteral("/WelcomePage"), Problem::Outside, QStringLiteral("picture \"assets/v2_images/welcome_tho_top.png\""),
+     "230 wide at left 667: the pika peeks in from beyond the right edge"},
+    {QStringLiteral("PlayWithoutAccountPage"), Problem::Outside,
+     QStringLiteral("picture \"assets/v2_images/no_account_deco.png\""),
+     "380 wide at left -138 and at left 561, turned a quarter turn: the garlands run along both side edges"},
+    {QStringLiteral("PlayWithoutAccountPage"), Problem::Outside,
+     QStringLiteral("picture \"assets/v2_images/no_account_bottom.png\""), "at top 465: flowers growing up from below"},
+    {QStringLiteral("ChooseAnimalNamePage"), Problem::Outside, QStringLiteral("picture \"assets/images/image52.png\""),
+     "bottom 0, right -20: a corner garland"},
+    {QStringLiteral("ChooseAnimalNamePage"), Problem::Outside, QStringLiteral("picture \"assets/images/image54.png\""),
+     "top -65 right 0, and bottom -20 left -20: corner garlands"},
+    {QStringLiteral("ChooseAnimalNamePage"), Problem::Outside, QStringLiteral("picture \"assets/images/image56.png\""),
+     "top -20, right -46: a corner decoration"},
+    {QStringLiteral("QuizStartPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image25.png\""),
+     "its top 20 above the canvas, its right edge 105 beyond it: corner art"},
+    {QStringLiteral("QuizStartPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image22.png\""),
+     "its left edge 80 beyond the canvas, its bottom 44 below it: corner art"},
+    {QStringLiteral("InformationPage"), Problem::Outside,
+     QStringLiteral("picture \"assets/v2_images/information_broad.png\""), "the board hangs from top -21"},
+    {QStringLiteral("AboutPage"), Problem::Outside, QStringLiteral("picture \"assets/v2_images/about_buom.png\""),
+     "at top 0, turned 54° about its centre: its corners reach past the top edge"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image25.png\""),
+     "top -25, right -70: corner art"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image130.png\""),
+     "top -10: hangs from the top edge"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image24.gif\""),
+     "top -50: hangs from the top edge"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image127.gif\""),
+     "left -100, bottom -100: a corner animation"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image128.png\""),
+     "bottom -10: stands below the bottom edge"},
+    {QStringLiteral("DonateThanksPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image129.png\""),
+     "bottom -10: stands below the bottom edge"},
+    {QStringLiteral("EmailStartPage"), Problem::Outside, QStringLiteral("picture \"assets/images/Picture13.png\""),
+     "left -50, bottom -15: corner art"},
+    {QStringLiteral("EmailStartPage"), Problem::Outside, QStringLiteral("picture \"assets/images/image1.png\""),
+     "top 0, right -40: corner art"},
 };
 
 bool excepted(const QString& screen, const CanvasFault& fault)
@@ -179,21 +218,23 @@ class ScreensInCanvasTest : public QObject {
         // The failed requests' messages are window-level; the canvas is what is checked here.
         for (QWidget* dialog = ScreenFixture::openDialog(); dialog; dialog = ScreenFixture::openDialog()) {
             qobject_cast<ModalLayer*>(dialog)->close();
-            QTest::qWaitFor([dialog = QPointer<QWidget>(dialog)] { return dialog.isNull(); }, 2000);
+            if (!QTest::qWaitFor([dialog = QPointer<QWidget>(dialog)] { return dialog.isNull(); }, 2000))
+                return nullptr;
         }
         return recovered ? start->redirectPage() : nullptr;
     }
 
     // Network pictures (the pet, video thumbnails, the editor's preview) have arrived or failed.
+    // One that never arrives draws nothing, so the check goes on without it.
     static void waitForPictures(const MainScaffold& page)
     {
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             for (QGraphicsItem* item : page.scene()->items())
                 if (auto* picture = dynamic_cast<PictureItem*>(item);
                     picture && picture->assetPath().isEmpty() && !picture->isReady() && picture->isVisible())
                     return false;
             return true;
-        }, 4000);
+        }, 4000));
         QTest::qWait(50);
     }
 
@@ -206,6 +247,11 @@ class ScreensInCanvasTest : public QObject {
         auto* page = qobject_cast<MainScaffold*>(m_openPage.data());
         if (page)
             waitForPictures(*page);
+        // Requests in flight cover the window; the screen is checked as the player sees it after.
+        if (!QTest::qWaitFor([] { return !Global::loadingController->isLoading(); }, 5000)) {
+            qWarning("still loading: %d", Global::loadingController->counter.value());
+            return nullptr;
+        }
         return page;
     }
 
