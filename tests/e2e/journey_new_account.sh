@@ -3,7 +3,7 @@
 # in a 1600 × 1000 window, clicked and typed into with xdotool at the canvas' coordinates
 # doubled, against its own backend. Registers, adopts a panda and names it, answers until it is
 # a teenager with 50 coins, buys and puts on the glasses and sees them at home, opens the
-# information screen and its video, switches the music off, opens the profile and logs out. Then
+# information screen and its video, switches the music on and off, opens the profile and logs out. Then
 # logs in again and finds the same pet, age, stage, coins and glasses, from the backend.
 # Screenshots of each step go to the output folder.
 #
@@ -65,20 +65,28 @@ buy_and_wear_glasses 06
 # The information screen and its video, shown by the web view helper.
 tap 72 207 3 # "Information"
 shot 07-information
-tap 616 335 12 # the video tile
-grep -q "web view: showing https://localhost:$port/watch?v=" "$work/game.log" || fail "the web view does not show the video"
-import -window root "$out/08-video.png"
-for helper in $(xdotool search --name '^BRACKENFOLD$'); do
-  [ "$helper" = "$window" ] || kill "$(xdotool getwindowpid "$helper")" 2>/dev/null || true
+tap 616 335 # the video tile: the web view helper starts (WebEngine takes its time)
+for _ in $(seq 1 60); do
+  grep -q "web view: showing https://localhost:$port/watch?v=pandaBamboo" "$work/game.log" && break
+  sleep 1
 done
-sleep 1
+grep -q "web view: showing https://localhost:$port/watch?v=pandaBamboo" "$work/game.log" || fail "the web view does not show the video"
+sleep 2
+import -window root "$out/08-video.png"
+# Closed as its window's close button would (the helper is this test's process).
+for helper in $(xdotool search --onlyvisible --name '^BRACKENFOLD$'); do
+  [ "$helper" = "$window" ] || kill "$(xdotool getwindowpid "$helper")" || fail "the web view's window has no process"
+done
+sleep 2
 xdotool windowactivate "$window" 2>/dev/null || true
 tap 774 24 # close the information screen
 
-# The music switched off in the settings.
-tap 726 40 3 # the settings
-grep -q '"music":true' <<<"$(stored StorageType.Setting)" || fail "the music was not on: $(stored StorageType.Setting)"
-tap 220 139 # the music switch
+# The music in the settings: off on a first start, switched on, then off.
+tap 757 40 3 # the settings
+grep -q '"music":true' <<<"$(stored StorageType.Setting)" && fail "the music was on: $(stored StorageType.Setting)"
+tap 220 139 # the music switch: on
+grep -q '"music":true' <<<"$(stored StorageType.Setting)" || fail "the music is not on: $(stored StorageType.Setting)"
+tap 220 139 # and off
 shot 09-settings-music-off
 grep -q '"music":false' <<<"$(stored StorageType.Setting)" || fail "the music is not off: $(stored StorageType.Setting)"
 
