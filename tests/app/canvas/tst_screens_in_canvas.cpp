@@ -51,8 +51,6 @@
 #include "routes.h"
 #include "screen_fixture.h"
 
-Q_DECLARE_METATYPE(CanvasFault::Problem)
-
 namespace {
 
 const QList<QSize> kWindowSizes{{1600, 1000}, {1000, 625}, {1024, 768}};
@@ -148,7 +146,6 @@ class ScreensInCanvasTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScreenFixture> m_fixture;
-    RecordingUrlOpener* m_urls = nullptr;
     std::unique_ptr<QTranslator> m_translator;
     std::vector<bf::DataAnimal> m_catalogue;
     struct Screen {
@@ -299,9 +296,8 @@ private Q_SLOTS:
         m_fixture = std::make_unique<ScreenFixture>();
         QVERIFY2(m_fixture->setUpError().isEmpty(), qPrintable(m_fixture->setUpError()));
         registerQuizRoutes();
-        auto urls = std::make_unique<RecordingUrlOpener>();
-        m_urls = urls.get();
-        UrlOpener::use(std::move(urls));
+        // The thanks page opens the campaign in the browser after 3 s: recorded, not opened.
+        UrlOpener::use(std::make_unique<RecordingUrlOpener>());
         const std::string backend = "https://localhost:" + std::to_string(m_fixture->server().port()) + "/";
         video_site::setForTests(backend + "oembed", backend + "watch?v=");
 
@@ -362,7 +358,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QSize>("window");
-        for (const auto& [screen, open] : m_screens)
+        for (const auto& [screen, how] : m_screens)
             for (const QSize& size : kWindowSizes)
                 QTest::newRow(qPrintable(screen + QLatin1Char(' ') + sizeName(size))) << screen << size;
     }
