@@ -35,6 +35,14 @@ bool Routes::contains(QStringView name)
     return table().contains(normalized(name));
 }
 
+QStringList Routes::names()
+{
+    QStringList names;
+    for (const auto& entry : table())
+        names.append(entry.first);
+    return names;
+}
+
 QWidget* Routes::create(QStringView name)
 {
     const auto found = table().find(normalized(name));

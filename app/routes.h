@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class QWidget;
@@ -18,6 +19,8 @@ public:
     // Registers `factory` only when nothing is registered under `name` yet.
     static void addIfMissing(QStringView name, PageFactory factory);
     static bool contains(QStringView name);
+    // Every registered name, normalized, in order.
+    static QStringList names();
     // A new page for the route, or nullptr when no such route is registered.
     static QWidget* create(QStringView name);
 

@@ -8,7 +8,7 @@
 
 AnimatedPictureItem::AnimatedPictureItem(const QString& assetPath, int cycleMilliseconds,
                                          std::optional<qreal> width, QGraphicsItem* parent)
-    : QGraphicsObject(parent), m_width(width), m_cycle(qMax(1, cycleMilliseconds))
+    : QGraphicsObject(parent), m_assetPath(assetPath), m_width(width), m_cycle(qMax(1, cycleMilliseconds))
 {
     QImageReader reader(assets::resourcePath(assetPath));
     std::vector<std::pair<QImage, int>> frames;

@@ -17,6 +17,7 @@ public:
                         QGraphicsItem* parent = nullptr);
 
     QSizeF size() const;
+    const QString& assetPath() const { return m_assetPath; }
     int frameCount() const { return int(m_frames.size()); }
     int currentFrame() const { return m_current; }
 
@@ -30,6 +31,7 @@ private:
         QImage image;
         qreal endsAt = 0; // fraction of the cycle at which this frame gives way to the next
     };
+    QString m_assetPath;
     std::vector<Frame> m_frames;
     std::optional<qreal> m_width;
     int m_cycle = 1000;

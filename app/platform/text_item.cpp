@@ -195,6 +195,14 @@ void TextItem::relayout()
     update();
 }
 
+QRectF TextItem::inkRect() const
+{
+    if (m_path.isEmpty())
+        return {};
+    const qreal reach = m_style.outline ? m_style.outline->width / 2 : 0;
+    return m_path.boundingRect().adjusted(-reach, -reach, reach, reach);
+}
+
 QRectF TextItem::boundingRect() const
 {
     return m_bounds;

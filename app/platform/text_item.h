@@ -37,6 +37,10 @@ public:
     // The laid-out text box (outline and shadows may reach outside it).
     QSizeF size() const { return m_size; }
 
+    // What the glyphs and their outline paint (shadows and glows aside), in item coordinates;
+    // unlike size(), it follows the letters' real extent above and below the line box.
+    QRectF inkRect() const;
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -36,6 +36,12 @@ FAMILIES = [
     ("Noot", "coiny", 400, "Coiny-Regular.ttf"),                     # very round display
 ]
 
+# Stand-ins drawn larger for their size than the fonts the screens were laid out with: their em
+# is widened (the outlines kept), so each letter paints that share of its usual size. Pacifico's
+# ascenders reach 0.94 em and its descenders 0.45 em; the screens' Gladiola titles (line height
+# 0.8 under a canvas edge, a title right above a row) need them near the usual 0.75 and 0.36.
+EM_SCALE = {"Pacifico-Regular.ttf": 0.8}
+
 SUBSETS = ["latin", "latin-ext", "vietnamese"]
 MUST_COVER = "Đang tải... Hệ tống lỗi, vui lòng thử lại." + "".join(chr(c) for c in range(0x20, 0x7F))
 
@@ -96,6 +102,8 @@ def build(node_modules, out_dir):
                     parts.append(dst)
                 merged = Merger().merge(parts)
                 set_names(merged, BASE_NAME[pkg], weight)
+                if out_name in EM_SCALE:
+                    merged["head"].unitsPerEm = round(merged["head"].unitsPerEm / EM_SCALE[out_name])
                 out_path = os.path.join(out_dir, out_name)
                 merged.save(out_path)
                 check = TTFont(out_path)

@@ -317,24 +317,31 @@ def title_art(path):
     return svg_png(doc(w, h, s), path)
 
 
-def rainbow_clouds(path, w):
-    s = place(emoji("rainbow"), 200, 170, 380) + place(emoji("sparkles"), 340, 60, 80)
-    return svg_png(doc(400, 340, s), path, crop=True)
-
-
-def rainbow_arch(path, w):
-    """A flat rainbow arch twice as wide as tall, in the rainbow emoji's colours: it fits the
-    settings screen's strip above the first switch."""
-    h = w // 2
+def arch_bands(w, h):
+    """The rainbow emoji's colours as bands of an arch standing on the bottom of a w x h box."""
     colours = ["#f8312f", "#ffb02e", "#fff478", "#00d26a", "#3f5fff", "#8d65c5"]
-    outer = h - 2
+    outer = min(h, w / 2) - 2
     band = outer * 0.6 / len(colours)
     s = ""
     for i, colour in enumerate(colours):
         r = outer - band * (i + 0.5)
         s += (f'<path d="M{w / 2 - r:.2f} {h} A{r:.2f} {r:.2f} 0 0 1 {w / 2 + r:.2f} {h}" fill="none" '
               f'stroke="{colour}" stroke-width="{band + 0.6:.2f}"/>')
-    return svg_png(doc(w, h, s), path)
+    return s
+
+
+def rainbow_arch(path, w):
+    """A flat rainbow arch twice as wide as tall, in the rainbow emoji's colours: it fits the
+    settings screen's strip above the first switch."""
+    return svg_png(doc(w, w // 2, arch_bands(w, w // 2)), path)
+
+
+def rainbow_sparkles(path, w):
+    """A flat rainbow arch with sparkles, 16:9: on the new-account screen it heads the title
+    column, which must end above the name field's label (top 70 + 90 + "Make a" 80 + 30 < 320)."""
+    h = w * 9 // 16
+    arch = f'<g transform="translate(0,{h - w // 2})">{arch_bands(w, w // 2)}</g>'
+    return svg_png(doc(w, h, arch + place(emoji("sparkles"), w * 0.86, h * 0.2, w * 0.22)), path)
 
 
 def star_arc(path):
@@ -463,10 +470,15 @@ def figure(kind, stage=2, grow=1):
     return svg
 
 
-def figure_png(kind, path, width, stage=2, grow=1, flip=False):
+def figure_png(kind, path, width, stage=2, grow=1, flip=False, height=None):
+    """The pet trimmed to its outline, `width` wide; with `height`, fitted inside width x height
+    and stood on the bottom middle of a canvas of exactly that size, so a tall animal leaves its
+    screen room for the label under it."""
     tmp = os.path.join(WORK, f"fig_{kind}_{stage}{grow}.png")
     render(figure(kind, stage, grow), tmp, work=WORK)
-    im(tmp, "-trim", "+repage", *(["-flop"] if flip else []), "-resize", f"{width}x", path)
+    fit = ["-resize", f"{width}x"] if height is None else \
+        ["-resize", f"{width}x{height}", "-background", "none", "-gravity", "south", "-extent", f"{width}x{height}"]
+    im(tmp, "-trim", "+repage", *(["-flop"] if flip else []), *fit, path)
     return path
 
 
@@ -549,8 +561,7 @@ def build_all():
     title_art(V("welcome_title.png"))
 
     # accounts
-    rainbow_clouds(V("new_account_cauvong.png"), 320)
-    im(V("new_account_cauvong.png"), "-resize", "320x", V("new_account_cauvong.png"))
+    rainbow_sparkles(V("new_account_cauvong.png"), 320)
     rainbow_arch(V("cauvong.png"), 400)
     input_box(V("new_account_input.png"))
     emo_png("butterfly", V("login_buom.png"), 120)
@@ -586,7 +597,9 @@ def build_all():
     figure_png("panda", V("choose_animal_pika_panda.png"), 430)
     figure_png("rabbitpika", V("choose_animal_pika_rabbit.png"), 260)
     figure_png("rhino", V("choose_animal_rino.png"), 400)
-    figure_png("saola", V("choose_animal_saola.png"), 400)
+    # The saola's horns make it tall: at the 200 width the animal choice draws it, its label must
+    # still fit above the canvas' bottom (top 239 + 210 + a gap of 10 + the label).
+    figure_png("saola", V("choose_animal_saola.png"), 400, height=420)
     leafy = ('<path d="M0 20 Q300 40 630 10" stroke="#4f9a2f" stroke-width="14" fill="none"/>'
              + "".join(place(emoji("herb" if i % 3 else "leaf-fluttering-in-wind"), 30 + i * 62, 60 + (i % 3) * 30, 100,
                              rot=(i * 53) % 70 - 35) for i in range(10))

@@ -1,0 +1,300 @@
+#include "canvas_audit.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+#include "components/form/action_button.h"
+#include "components/form/input_field.h"
+#include "components/main_scaffold.h"
+#include "functions/global.h"
+#include "platform/animated_picture_item.h"
+#include "platform/picture_item.h"
+#include "platform/tap_area.h"
+#include "platform/text_item.h"
+
+namespace {
+
+// Rounding of layouts and anti-aliased edges, in canvas units.
+constexpr qreal kTolerance = 0.5;
+// A text is hidden when this share of its letters' ink lies under opaque pixels above it, or as
+// much ink as a tenth of one letter's box (the line's height squared) would hold.
+constexpr qreal kTextCoveredShare = 0.05;
+constexpr qreal kTextCoveredLetter = 0.1;
+// A tap target is hidden when this share of it lies under opaque pixels above it.
+constexpr qreal kTapCoveredShare = 0.5;
+
+QRectF canvasRect()
+{
+    return QRectF(QPointF(0, 0), Global::targetPlatform);
+}
+
+bool isAncestor(const QGraphicsItem* ancestor, const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* up = item->parentItem(); up; up = up->parentItem())
+        if (up == ancestor)
+            return true;
+    return false;
+}
+
+// Scroll boxes and other clipping parents between the item and the canvas, nearest first.
+QList<const QGraphicsItem*> clippingParents(const QGraphicsItem* item, const QGraphicsItem* canvas)
+{
+    QList<const QGraphicsItem*> clips;
+    for (const QGraphicsItem* up = item->parentItem(); up && up != canvas; up = up->parentItem())
+        if (up->flags() & QGraphicsItem::ItemClipsChildrenToShape)
+            clips.append(up);
+    return clips;
+}
+
+QString firstTextIn(const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (const auto* text = dynamic_cast<const TextItem*>(child); text && !text->text().isEmpty())
+            return text->text();
+        if (QString inner = firstTextIn(child); !inner.isEmpty())
+            return inner;
+    }
+    return {};
+}
+
+QString firstAssetIn(const QGraphicsItem* item)
+{
+    for (const QGraphicsItem* child : item->childItems()) {
+        if (const auto* picture = dynamic_cast<const PictureItem*>(child); picture && !picture->assetPath().isEmpty())
+            return picture->assetPath();
+        if (QString inner = firstAssetIn(child); !inner.isEmpty())
+            return inner;
+    }
+    return {};
+}
+
+// What a control shows, so a player would know which one is meant.
+QString controlName(const QGraphicsItem* control)
+{
+    for (const QGraphicsItem* around = control; around; around = around->parentItem()) {
+        if (QString text = firstTextIn(around); !text.isEmpty())
+            return text;
+        if (QString asset = firstAssetIn(around); !asset.isEmpty())
+            return asset;
+        if (around != control)
+            break; // the control and its immediate parent only
+    }
+    if (const auto* proxy = dynamic_cast<const QGraphicsProxyWidget*>(control); proxy && proxy->widget())
+        return QString::fromLatin1(proxy->widget()->metaObject()->className());
+    return QStringLiteral("tap area");
+}
+
+struct Classified {
+    CanvasElement::Kind kind;
+    QRectF local;
+    QString name;
+};
+
+std::optional<Classified> classify(const QGraphicsItem* item)
+{
+    using Kind = CanvasElement::Kind;
+    if (const auto* text = dynamic_cast<const TextItem*>(item)) {
+        if (text->text().trimmed().isEmpty())
+            return std::nullopt;
+        return Classified{Kind::Text, text->inkRect(), text->text()};
+    }
+    if (const auto* picture = dynamic_cast<const PictureItem*>(item)) {
+        if (!picture->isReady())
+            return std::nullopt;
+        const QString name = picture->assetPath().isEmpty() ? QStringLiteral("network picture") : picture->assetPath();
+        return Classified{Kind::Picture, picture->boundingRect(), name};
+    }
+    if (const auto* animated = dynamic_cast<const AnimatedPictureItem*>(item))
+        return Classified{Kind::Picture, animated->boundingRect(), animated->assetPath()};
+    if (dynamic_cast<const TapArea*>(item))
+        return Classified{Kind::Tap, item->boundingRect(), controlName(item)};
+    if (dynamic_cast<const ActionButton*>(item) || dynamic_cast<const InputField*>(item)
+        || dynamic_cast<const QGraphicsProxyWidget*>(item))
+        return Classified{Kind::Control, item->boundingRect(), controlName(item)};
+    return std::nullopt;
+}
+
+QString kindName(CanvasElement::Kind kind)
+{
+    switch (kind) {
+    case CanvasElement::Kind::Text:
+        return QStringLiteral("text");
+    case CanvasElement::Kind::Picture:
+        return QStringLiteral("picture");
+    case CanvasElement::Kind::Control:
+        return QStringLiteral("control");
+    case CanvasElement::Kind::Tap:
+        return QStringLiteral("tap");
+    }
+    return {};
+}
+
+QString units(qreal value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+// How far the rectangle reaches past each canvas edge, or empty when it lies inside.
+QString overhang(const QRectF& rect)
+{
+    const QRectF canvas = canvasRect();
+    QStringList sides;
+    if (rect.top() < canvas.top() - kTolerance)
+        sides << units(canvas.top() - rect.top()) + QStringLiteral(" above the top");
+    if (rect.bottom() > canvas.bottom() + kTolerance)
+        sides << units(rect.bottom() - canvas.bottom()) + QStringLiteral(" below the bottom");
+    if (rect.left() < canvas.left() - kTolerance)
+        sides << units(canvas.left() - rect.left()) + QStringLiteral(" left of the left edge");
+    if (rect.right() > canvas.right() + kTolerance)
+        sides << units(rect.right() - canvas.right()) + QStringLiteral(" right of the right edge");
+    return sides.join(QStringLiteral(", "));
+}
+
+constexpr qreal kPixelsPerUnit = 2;
+
+// `element` painted alone over `area` (canvas units), cut by its clipping parents; a text paints
+// only its glyphs (no shadow or glow).
+QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas)
+{
+    const QSize pixels = (area.size() * kPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(kPixelsPerUnit, kPixelsPerUnit);
+    painter.translate(-area.topLeft());
+    for (const QGraphicsItem* clip : clippingParents(element.item, canvas))
+        painter.setClipRect(clip->mapRectToScene(clip->boundingRect()), Qt::IntersectClip);
+    painter.setTransform(element.item->sceneTransform(), true);
+    if (const auto* text = dynamic_cast<const TextItem*>(element.item)) {
+        TextStyle ink = text->style();
+        ink.shadows.clear();
+        ink.fill = Qt::black;
+        const std::unique_ptr<TextItem> letters(text->copyWithStyle(ink));
+        QStyleOptionGraphicsItem option;
+        letters->paint(&painter, &option, nullptr);
+        return image;
+    }
+    painter.setOpacity(element.item->effectiveOpacity());
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = element.item->boundingRect();
+    const_cast<QGraphicsItem*>(element.item)->paint(&painter, &option, nullptr);
+    return image;
+}
+
+bool opaque(const QImage& image, int x, int y)
+{
+    return qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) >= 128;
+}
+
+// How much of `below` (canvas units²) lies under opaque pixels of `above`: for a text, of its
+// letters' ink; for anything else, of its rectangle. Also the whole of it, in the same units.
+std::pair<qreal, qreal> coveredArea(const CanvasElement& below, const CanvasElement& above, const QGraphicsItem* canvas)
+{
+    const QImage top = paintedAlone(above, below.rect, canvas);
+    const bool isText = below.kind == CanvasElement::Kind::Text;
+    const QImage ink = isText ? paintedAlone(below, below.rect, canvas) : QImage();
+    qsizetype covered = 0;
+    qsizetype whole = 0;
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            if (isText && !opaque(ink, x, y))
+                continue;
+            ++whole;
+            covered += opaque(top, x, y);
+        }
+    const qreal unit = kPixelsPerUnit * kPixelsPerUnit;
+    return {covered / unit, whole / unit};
+}
+
+qreal area(const QRectF& rect)
+{
+    return rect.isValid() ? rect.width() * rect.height() : 0;
+}
+
+} // namespace
+
+QString describe(const CanvasElement& element)
+{
+    return kindName(element.kind) + QStringLiteral(" \"") + element.name + QLatin1Char('"');
+}
+
+QList<CanvasElement> canvasElements(const MainScaffold& page)
+{
+    const QGraphicsItem* canvas = page.body();
+    QList<CanvasElement> elements;
+    int order = 0;
+    for (const QGraphicsItem* item : page.scene()->items(Qt::AscendingOrder)) {
+        ++order;
+        if (!isAncestor(canvas, item) || !item->isVisible() || item->effectiveOpacity() < 0.01)
+            continue;
+        const std::optional<Classified> seen = classify(item);
+        if (!seen || seen->local.isEmpty())
+            continue;
+        QRectF rect = item->mapRectToScene(seen->local);
+        for (const QGraphicsItem* clip : clippingParents(item, canvas))
+            rect &= clip->mapRectToScene(clip->boundingRect());
+        if (rect.isEmpty())
+            continue; // scrolled out of its box
+        const QGraphicsItem* group = item;
+        while (group->parentItem() != canvas)
+            group = group->parentItem();
+        elements.append(CanvasElement{seen->kind, seen->name, rect, item, group, order});
+    }
+    return elements;
+}
+
+QList<CanvasFault> canvasFaults(const MainScaffold& page)
+{
+    using Kind = CanvasElement::Kind;
+    const QList<CanvasElement> elements = canvasElements(page);
+    QList<CanvasFault> faults;
+
+    for (const CanvasElement& element : elements) {
+        if (element.kind == Kind::Tap)
+            continue; // a target may reach past its drawing; what it draws is checked itself
+        // A picture that covers the whole canvas is the screen's background: cut by design.
+        if (element.kind == Kind::Picture && element.rect.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance)
+                                                 .contains(canvasRect()))
+            continue;
+        if (const QString sides = overhang(element.rect); !sides.isEmpty())
+            faults.append({CanvasFault::Problem::Outside, describe(element), sides});
+    }
+
+    for (const CanvasElement& below : elements) {
+        if (below.kind != Kind::Text && below.kind != Kind::Tap)
+            continue;
+        for (const CanvasElement& above : elements) {
+            if (above.order <= below.order || above.group == below.group || !above.rect.intersects(below.rect)
+                || isAncestor(below.item, above.item))
+                continue;
+            if (below.kind == Kind::Text && above.kind == Kind::Text) {
+                // Two texts placed apart whose letters' boxes meet read as one jumble.
+                const QRectF shared = above.rect & below.rect;
+                if (area(shared) > 2 && area(shared) > 0.02 * area(below.rect))
+                    faults.append({CanvasFault::Problem::Covered, describe(below),
+                                   QStringLiteral("its letters overlap ") + describe(above)});
+            } else if (below.kind == Kind::Tap && above.kind == Kind::Tap) {
+                if (above.rect.contains(below.rect.center()))
+                    faults.append({CanvasFault::Problem::Covered, describe(below),
+                                   QStringLiteral("its middle is taken by ") + describe(above)});
+            } else if (above.kind != Kind::Tap) {
+                const auto [covered, whole] = coveredArea(below, above, page.body());
+                const qreal letter = qMin<qreal>(below.rect.height(), 60);
+                const qreal limit = below.kind == Kind::Text
+                    ? qMin(kTextCoveredShare * whole, kTextCoveredLetter * letter * letter)
+                    : kTapCoveredShare * whole;
+                if (covered > 0 && covered >= limit)
+                    faults.append({CanvasFault::Problem::Covered, describe(below),
+                                   QStringLiteral("%1 units² of it lie under ").arg(qRound(covered)) + describe(above)});
+            }
+        }
+    }
+    return faults;
+}

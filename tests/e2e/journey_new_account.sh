@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# A new player with an account, end to end, as a child would play: the real game (its e2e build)
+# in a 1600 × 1000 window, clicked and typed into with xdotool at the canvas' coordinates
+# doubled, against its own backend. Registers, adopts a panda and names it, answers until it is
+# a teenager with 50 coins, buys and puts on the glasses and sees them at home, opens the
+# information screen and its video, switches the music on and off, opens the profile and logs out. Then
+# logs in again and finds the same pet, age, stage, coins and glasses, from the backend.
+# Screenshots of each step go to the output folder.
+#
+# usage: journey_new_account.sh GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR
+# Needs an X display (scripts/test runs ctest under xvfb-run); skipped (77) without one.
+set -euo pipefail
+
+game=$1 server=$2 source=$3 authority=$4 out=$5
+source "$(dirname "$0")/journey_steps.sh"
+source "$(dirname "$0")/e2e_session.sh"
+
+backend() {
+  curl -s --cacert "$authority/tls/ca.crt" "$@"
+}
+# The signed-in player's pet of the panda, as the backend holds it.
+backend_pet() {
+  local token
+  token=$(stored StorageType.User | jq -r '.token')
+  backend -H "Authorization: Bearer $token" "${BRACKENFOLD_E2E_BACKEND}pets?animal_id=panda" | jq -c '.value'
+}
+# Starts logging in from the welcome screen.
+log_in() {
+  tap 340 283 # "Log in"
+  shot "$1-login"
+  enter_text 173 225 mai.anh
+  enter_text 576 340 "$password"
+  tap 734 446 # "Okay!"
+}
+password="Bamboo-$RANDOM-forest"
+
+start_game
+sleep 8 # the start route fetches the catalogue, then shows the welcome screen
+shot 01-welcome
+
+tap 400 215 # "Make new account"
+enter_text 180 378 "Mai Anh"        # the display name
+enter_text 515 126 mai.anh          # the login name
+enter_text 538 240 "$password"      # the password
+enter_text 579 355 "$password"      # once more
+shot 02-make-account
+tap 738 445 # "Okay!": registered, signed in, then the animal choice
+sleep 3
+shot 03-choose-animal
+grep -q '"token":"' <<<"$(stored StorageType.User)" || fail "the new account is not signed in: $(stored StorageType.User)"
+
+adopt_panda 04
+[ "$(stored StorageType.ActiveAnimal)" = panda ] || fail "the active animal is not the panda"
+[ "$(backend_pet | jq -r '.name + " " + .stage')" = "Bamboo Newborn" ] || fail "the backend has no newborn Bamboo: $(backend_pet)"
+
+answer_until_teenager 05
+[ "$(backend_pet | jq -r '"\(.age) \(.stage)"')" = "0 Teenager" ] || fail "the backend's pet is not a new teenager: $(backend_pet)"
+
+buy_and_wear_glasses 06
+[ "$(backend_pet | jq -c '[.accessoriesBind[].accessory_id]')" = '["glass_1.png"]' ] \
+  || fail "the backend's pet does not wear the glasses: $(backend_pet)"
+[ "$(differing_pixels 05-home-teenager 06-home-wearing 220 150 250 281)" -gt 200 ] \
+  || fail "the home screen's pet looks the same with the glasses on"
+
+# The information screen and its video, shown by the web view helper.
+tap 72 207 3 # "Information"
+shot 07-information
+tap 616 335 # the video tile: the web view helper starts (WebEngine takes its time)
+for _ in $(seq 1 60); do
+  grep -q "web view: showing https://localhost:$port/watch?v=pandaBamboo" "$work/game.log" && break
+  sleep 1
+done
+grep -q "web view: showing https://localhost:$port/watch?v=pandaBamboo" "$work/game.log" || fail "the web view does not show the video"
+sleep 2
+import -window root "$out/08-video.png"
+# Closed as its window's close button would (the helper is this test's process).
+for helper in $(xdotool search --onlyvisible --name '^BRACKENFOLD$'); do
+  [ "$helper" = "$window" ] || kill "$(xdotool getwindowpid "$helper")" || fail "the web view's window has no process"
+done
+sleep 2
+xdotool windowactivate "$window" 2>/dev/null || true
+tap 774 24 # close the information screen
+
+# The music in the settings: off on a first start, switched on, then off.
+tap 757 40 3 # the settings
+grep -q '"music":true' <<<"$(stored StorageType.Setting)" && fail "the music was on: $(stored StorageType.Setting)"
+tap 220 139 # the music switch: on
+grep -q '"music":true' <<<"$(stored StorageType.Setting)" || fail "the music is not on: $(stored StorageType.Setting)"
+tap 220 139 # and off
+shot 09-settings-music-off
+grep -q '"music":false' <<<"$(stored StorageType.Setting)" || fail "the music is not off: $(stored StorageType.Setting)"
+
+tap 527 157 3 # "Edit profile"
+shot 10-profile
+tap 620 422 # "Log out"
+shot 11-logged-out
+[ -z "$(stored StorageType.ActiveAnimal)" ] || fail "the active animal outlived the logout"
+[ "$(stored StorageType.User)" = null ] || fail "the player outlived the logout: $(stored StorageType.User)"
+
+# Back in: the backend's pet, as it was left.
+log_in 12
+sleep 3
+shot 13-choose-animal
+tap 110 235 # the panda: its pet exists, so home
+home_shot 14-home-after-login || fail "logging in again did not lead home"
+grep -q '"coin":40' <<<"$(stored StorageType.User)" || fail "the coins are not 40 after logging in: $(stored StorageType.User)"
+same_home 06-home-wearing 14-home-after-login || fail "the home screen after logging in differs"
+[ "$(backend_pet | jq -c '[.name, .age, .stage, [.accessoriesBind[].accessory_id]]')" = '["Bamboo",0,"Teenager",["glass_1.png"]]' ] \
+  || fail "the backend's pet changed: $(backend_pet)"
+grep -q '"music":false' <<<"$(stored StorageType.Setting)" || fail "the music came back on: $(stored StorageType.Setting)"
+echo "e2e: passed"
