@@ -14,6 +14,7 @@
 #include "pages/start/start_routes.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
+#include "platform/language.h"
 #include "platform/network.h"
 
 void prepareProcess()
@@ -25,6 +26,8 @@ void prepareProcess()
 void startGame(std::function<void(MyApp&)> shown)
 {
     network::preloadTrustedCas(); // the start screen's first request needs them
+    // The configured language, or else the desktop's: before any screen builds its texts.
+    language::install(language::chooseLanguage(language::configuredLanguage(), QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
     QPixmapCache::setCacheLimit(48 * 1024);

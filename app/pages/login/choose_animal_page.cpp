@@ -71,11 +71,13 @@ ChooseAnimalPage::ChooseAnimalPage(QWidget* parent)
     // The column is as wide as the first line at the full size, so the lines stay centred where
     // they belong. The second line runs between the two hearts: a face wider than the room they
     // leave is drawn smaller, never under them.
-    const qreal columnWidth = TextItem(QStringLiteral("Choose your"), titleStyle).size().width();
-    const qreal secondLineWidth = TextItem(QStringLiteral("animals"), titleStyle).size().width();
+    const QString titleText = tr("Choose your\nanimals");
+    const QString firstLine = titleText.section(u'\n', 0, 0);
+    const qreal columnWidth = TextItem(firstLine, titleStyle).size().width();
+    const qreal secondLineWidth = TextItem(titleText.section(u'\n', 1), titleStyle).size().width();
     if (secondLineWidth > kRoomBetweenHearts)
         titleStyle.size *= kRoomBetweenHearts / secondLineWidth;
-    auto* title = new TextItem(QStringLiteral("Choose your\nanimals"), titleStyle);
+    auto* title = new TextItem(titleText, titleStyle);
     title->setAlignment(Qt::AlignHCenter);
     title->setWrapWidth(columnWidth);
     new FixedImage(title, 28, 225, canvas);

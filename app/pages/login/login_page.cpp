@@ -29,7 +29,7 @@ TextItem* label(const QString& text)
 LoginPage::LoginPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 {
     accountBackground(body());
-    new FixedImage(new TextItem(QStringLiteral("Log in"), glowingTitle(QStringLiteral("Gladiola"), 100)), -33, 273,
+    new FixedImage(new TextItem(tr("Log in"), glowingTitle(QStringLiteral("Gladiola"), 100)), -33, 273,
                    body());
     new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, 534,
                    body());
@@ -49,7 +49,7 @@ void LoginPage::addLoginNameBlock()
     constexpr qreal kLeft = 58;
     // A column as wide as its wider part, each part centred; the label has 60 on both sides.
     constexpr qreal kLabelIndent = 60;
-    TextItem* name = label(QStringLiteral("Name"));
+    TextItem* name = label(tr("Name"));
     const qreal width = qMax(kBoxWidth, name->size().width() + 2 * kLabelIndent);
     new FixedImage(name, kTop, kLeft + (width - name->size().width()) / 2, body());
 
@@ -64,7 +64,7 @@ void LoginPage::addPasswordBlock()
     constexpr qreal kLeft = 325;
     constexpr qreal kIndent = 10;
     // The column, indented 10 on both sides, is as wide as its wider part, each part centred.
-    TextItem* title = label(QStringLiteral("Password"));
+    TextItem* title = label(tr("Password"));
     const qreal width = qMax(kBoxWidth, title->size().width());
     new FixedImage(title, kTop, kLeft + kIndent + (width - title->size().width()) / 2, body());
 
@@ -90,13 +90,13 @@ void LoginPage::addBear()
 
 QFuture<void> LoginPage::askLoginName()
 {
-    return continueFor(this, Global::showInput(QStringLiteral("Input your username"), loginName.value()),
+    return continueFor(this, Global::showInput(tr("Input your username"), loginName.value()),
                        [this](const QString& text) { loginName.set(text); });
 }
 
 QFuture<void> LoginPage::askPassword()
 {
-    return continueFor(this, Global::showInput(QStringLiteral("Input your password"), password.value(), true),
+    return continueFor(this, Global::showInput(tr("Input your password"), password.value(), true),
                        [this](const QString& text) { password.set(text); });
 }
 
