@@ -1,5 +1,6 @@
-// The animal catalogue: kinds seeded from the content folder, placements edited by the
-// administrator, and the encoded answer of "animals", rebuilt only when something changes.
+// The animal catalogue: kinds seeded from the content folder, their texts in other languages,
+// placements edited by the administrator, and the encoded answers of "animals" (one for each
+// language), rebuilt only when something changes.
 #pragma once
 
 #include <filesystem>
@@ -22,12 +23,19 @@ class Catalogue {
 public:
     explicit Catalogue(Database& database) : m_database(database) {}
 
-    // Imports animals.json and placements.json from `folder` when they are new or changed since
-    // the last import (their digests are kept), then loads the catalogue.
+    // The language of the seed itself, and of the answer for any language not translated.
+    static constexpr std::string_view kSeedLanguage = "en";
+
+    // Imports animals.json, its translations animals.<language>.json and placements.json from
+    // `folder` when they are new or changed since the last import (their digests are kept), then
+    // loads the catalogue.
     void importSeed(const std::filesystem::path& folder);
 
-    // The whole body of a successful "animals" answer.
-    std::shared_ptr<const std::string> encodedAnswer() const;
+    // The whole body of a successful "animals" answer in `language`, in English when the
+    // catalogue has no texts in that language.
+    std::shared_ptr<const std::string> encodedAnswer(std::string_view language = kSeedLanguage) const;
+    // English and every language with texts for the catalogue.
+    std::set<std::string, std::less<>> languages() const;
     bool isKind(std::string_view animalId) const;
     // The display name of the kind that lists this video id.
     std::optional<std::string> kindNameOfVideo(std::string_view videoId) const;
@@ -38,13 +46,14 @@ public:
 
 private:
     void importAnimals(const std::filesystem::path& file);
+    void importTranslation(const std::string& language, const std::filesystem::path& file);
     void importPlacements(const std::filesystem::path& file);
     void reload();
 
     Database& m_database;
     std::mutex m_rebuildMutex;
     mutable std::mutex m_mutex; // guards the cached answer and the lookups below
-    std::shared_ptr<const std::string> m_answer;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> m_answers; // by language
     std::set<std::string, std::less<>> m_kinds;
     std::map<std::string, std::string, std::less<>> m_kindNameByVideo;
 };

@@ -5,7 +5,7 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Brings the database up to kSchemaVersion in one transaction; refuses a newer database.
 void migrate(Connection& connection);
