@@ -36,6 +36,9 @@ public:
 
     // The laid-out text box (outline and shadows may reach outside it).
     QSizeF size() const { return m_size; }
+    // Whether the player sees less than the whole text: lines left out for the line limit, or a
+    // word broken inside because it is wider than the wrap width.
+    bool isCut() const { return m_cut; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -59,6 +62,7 @@ private:
     QPainterPath m_path;
     QSizeF m_size;
     QRectF m_bounds;
+    bool m_cut = false;
     // Blurred shadows, rendered for one device scale and kept until the text or scale changes.
     mutable std::vector<QImage> m_shadowImages;
     mutable qreal m_shadowScale = 0;
