@@ -84,6 +84,15 @@ void TextItem::setArc(qreal radius, qreal centreDegrees)
     relayout();
 }
 
+void TextItem::shrinkToWidth(qreal width)
+{
+    // Widths grow almost in proportion to the size; a second step absorbs the rounding.
+    for (int step = 0; step < 3 && m_size.width() > width && m_size.width() > 0; ++step) {
+        m_style.size *= width / m_size.width();
+        relayout();
+    }
+}
+
 void TextItem::relayout()
 {
     prepareGeometryChange();

@@ -36,6 +36,9 @@ public:
 
     // The laid-out text box (outline and shadows may reach outside it).
     QSizeF size() const { return m_size; }
+    // Makes the font smaller, keeping every other part of the style, until the widest line is at
+    // most `width`; a text that fits keeps its size. For titles whose words differ by language.
+    void shrinkToWidth(qreal width);
     // Whether the player sees less than the whole text: lines left out for the line limit, or a
     // word broken inside because it is wider than the wrap width.
     bool isCut() const { return m_cut; }

@@ -43,8 +43,24 @@
     <message>
         <source>Choose your
 animals</source>
-        <translation>Chọn con vật
-của bạn</translation>
+        <translation>Con vật nào
+bạn chọn?</translation>
+    </message>
+    <message>
+        <source>Panda</source>
+        <translation>Gấu trúc</translation>
+    </message>
+    <message>
+        <source>Pika rabbit</source>
+        <translation>Thỏ pika</translation>
+    </message>
+    <message>
+        <source>Rhino</source>
+        <translation>Tê giác</translation>
+    </message>
+    <message>
+        <source>Saola</source>
+        <translation>Sao la</translation>
     </message>
 </context>
 <context>
@@ -62,7 +78,7 @@ của bạn</translation>
     <name>DonateThanksPage</name>
     <message>
         <source>Thanks for donating</source>
-        <translation>Cảm ơn bạn đã quyên góp</translation>
+        <translation>Cảm ơn bạn đã ủng hộ</translation>
     </message>
 </context>
 <context>
@@ -105,9 +121,9 @@ của bạn</translation>
         <source>Hey!
 Welcome to
 our app!</source>
-        <translation>Chào bạn!
-Chào mừng đến
-với trò chơi!</translation>
+        <translation>Chào!
+Mừng bạn
+đến chơi!</translation>
     </message>
     <message>
         <source>Shop</source>

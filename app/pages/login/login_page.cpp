@@ -1,5 +1,7 @@
 #include "pages/login/login_page.h"
 
+#include <QFontMetricsF>
+
 #include "api/api.h"
 #include "api/services/users_provider.h"
 #include "components/fixed_image.h"
@@ -24,14 +26,22 @@ TextItem* label(const QString& text)
 {
     return new TextItem(text, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 28});
 }
+constexpr qreal kTitleLeft = 273;
+constexpr qreal kRainbowLeft = 534;
 } // namespace
 
 LoginPage::LoginPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 {
     accountBackground(body());
-    new FixedImage(new TextItem(tr("Log in"), glowingTitle(QStringLiteral("Gladiola"), 100)), -33, 273,
-                   body());
-    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, 534,
+    // In another language the title is no wider than the English one, so it stays clear of the
+    // rainbow as the English does; a smaller title keeps the English one's baseline.
+    const TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 100);
+    const QSizeF english = TextItem(QStringLiteral("Log in"), titleStyle).size();
+    auto* title = new TextItem(tr("Log in"), titleStyle);
+    title->shrinkToWidth(english.width());
+    const qreal baselineShift = QFontMetricsF(titleStyle.font()).ascent() - QFontMetricsF(title->style().font()).ascent();
+    new FixedImage(title, -33 + baselineShift, kTitleLeft, body());
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, kRainbowLeft,
                    body());
     addLoginNameBlock();
     addPasswordBlock();

@@ -184,8 +184,16 @@ private Q_SLOTS:
     void everyTextIsReadable()
     {
         QFETCH(Open, open);
+        // What the screen before left open (a dialog) is closed first.
+        for (int i = 0; i < 10 && ScreenFixture::openDialog(); ++i) {
+            if (auto* layer = qobject_cast<ModalLayer*>(ScreenFixture::openDialog()))
+                layer->close();
+            QTest::qWait(400);
+        }
         open();
-        QTest::qWait(1500); // fades, pictures and the videos' titles
+        // Fades, pictures and the videos' titles; a right answer is looked at before the next
+        // question replaces it a second later.
+        QTest::qWait(QByteArray(QTest::currentDataTag()) == "quiz_right_answer" ? 350 : 1500);
         auto* page = qobject_cast<MainScaffold*>(ScreenFixture::topPage());
         QVERIFY(page);
         const QStringList problems = unreadableTexts(*page);
