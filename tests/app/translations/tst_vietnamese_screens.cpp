@@ -193,15 +193,16 @@ private Q_SLOTS:
         open();
         // Fades, pictures and the videos' titles; a right answer is looked at before the next
         // question replaces it a second later.
-        QTest::qWait(QByteArray(QTest::currentDataTag()) == "quiz_right_answer" ? 350 : 1500);
+        const bool screenshots = !qEnvironmentVariableIsEmpty("BRACKENFOLD_SCREENSHOT_DIR");
+        QTest::qWait(QByteArray(QTest::currentDataTag()) == "quiz_right_answer" ? 350 : screenshots ? 1500 : 700);
         auto* page = qobject_cast<MainScaffold*>(ScreenFixture::topPage());
         QVERIFY(page);
         const QStringList problems = unreadableTexts(*page);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
 
-        const QString folder = qEnvironmentVariable("BRACKENFOLD_SCREENSHOT_DIR");
-        if (folder.isEmpty())
+        if (!screenshots)
             return;
+        const QString folder = qEnvironmentVariable("BRACKENFOLD_SCREENSHOT_DIR");
         QWidget* window = page->window();
         for (const QSize size : {QSize(1600, 1000), QSize(1000, 625)}) {
             window->resize(size);
