@@ -16,6 +16,7 @@
 #include "platform/deployment_config.h"
 #include "platform/font_registry.h"
 #include "platform/keep_awake.h"
+#include "platform/language.h"
 #include "platform/network.h"
 #include "platform/window_placement.h"
 
@@ -32,6 +33,8 @@ void startGame(std::function<void(MyApp&)> shown)
     // Read once, before anything asks, so a malformed value is reported at start-up.
     deployment::current();
     network::preloadTrustedCas(); // the start screen's first request needs them
+    // The configured language, or else the desktop's: before any screen builds its texts.
+    language::install(language::chooseLanguage(language::configuredLanguage(), QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
     QPixmapCache::setCacheLimit(48 * 1024);

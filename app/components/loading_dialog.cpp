@@ -20,7 +20,7 @@ LoadingDialog::LoadingDialog(QWidget* window) : QWidget(window), m_card(new QWid
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
     column->addWidget(new Spinner(m_card), 0, Qt::AlignHCenter);
-    auto* label = new QLabel(QStringLiteral("Đang tải..."), m_card);
+    auto* label = new QLabel(tr("Đang tải..."), m_card);
     QPalette labelPalette = label->palette();
     labelPalette.setColor(QPalette::WindowText, QColor(0, 0, 0, 222));
     label->setPalette(labelPalette);

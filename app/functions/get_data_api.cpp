@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "functions/global.h"
+#include "platform/language.h"
 #include "functions/local_storage.h"
 #include "functions/response_text.h"
 #include "get_controller/loading_controller.h"
@@ -50,7 +51,7 @@ namespace get_data_api_detail {
 
 namespace {
 
-constexpr char kNoResponseMessage[] = "Hệ tống lỗi, vui lòng thử lại.";
+constexpr char kNoResponseMessage[] = QT_TRANSLATE_NOOP("GetDataAPI", "Hệ tống lỗi, vui lòng thử lại.");
 constexpr char kLoginPath[] = "/users/login";
 
 // A failure the runner raises itself; described as "Exception: <message>", or the bare
@@ -138,6 +139,8 @@ QNetworkReply* send(Exchange& exchange)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Content-Type", "application/json; charset=UTF-8");
+    // The backend answers the catalogue in the player's language when it has it.
+    request.setRawHeader("Accept-Language", language::current().toLatin1());
     if (Global::user && Global::user->token) {
         request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(*Global::user->token));
         exchange.sentToken = true;
@@ -180,7 +183,9 @@ QString cut(const QString& text, qsizetype limit)
 // whole unexpected body, a runaway description) is cut; the log keeps more of it.
 void failWith(const ExchangePtr& exchange, const QString& message)
 {
-    const QString shown = cut(message, request_limits::kShownMessageLimit);
+    // The runner's own messages are in the player's language; the backend's pass unchanged.
+    const QString translated = QCoreApplication::translate("GetDataAPI", message.toUtf8().constData());
+    const QString shown = cut(translated, request_limits::kShownMessageLimit);
     if (shown.size() < message.size())
         bf::logLine(cut(message, request_limits::kLoggedMessageLimit).toStdString());
     Global::showMessage(shown, Global::redAccent);
@@ -235,8 +240,8 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
         const std::optional<std::string> text = decodeResponseText(body, charset);
         if (!text) {
             throw RunnerFailure{charset == ResponseCharset::Utf8
-                                    ? "The answer is not valid UTF-8 text."
-                                    : "The answer is not valid ASCII text."};
+                                    ? QT_TRANSLATE_NOOP("GetDataAPI", "The answer is not valid UTF-8 text.")
+                                    : QT_TRANSLATE_NOOP("GetDataAPI", "The answer is not valid ASCII text.")};
         }
 
         const bf::APIResult envelope = bf::APIResult::fromJson(bf::json::parse(*text));

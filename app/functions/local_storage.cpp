@@ -160,7 +160,7 @@ QFuture<std::optional<bf::MyPets>> LocalStorage::getMyPet()
 
 QString LocalStorage::writeFailedMessage()
 {
-    return QStringLiteral("Your game could not be saved on this computer. Please try again.");
+    return QCoreApplication::translate("LocalStorage", "Your game could not be saved on this computer. Please try again.");
 }
 
 QFuture<void> LocalStorage::saved(QFuture<std::optional<bool>> write)

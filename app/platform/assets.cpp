@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "platform/language.h"
+
 namespace assets {
 
 namespace {
@@ -18,14 +20,20 @@ QString relativeToRepository(QStringView assetPath)
 
 QString resourcePath(QStringView assetPath)
 {
-    return QLatin1String(":/") + relativeToRepository(assetPath);
+    const QString path = QLatin1String(":/") + relativeToRepository(assetPath);
+    const QString language = language::current();
+    if (language == QLatin1String("en"))
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString variant = path.left(slash + 1) + language + path.mid(slash);
+    return QFileInfo(variant).isFile() ? variant : path;
 }
 
 QUrl resourceUrl(QStringView assetPath)
 {
     QUrl url;
     url.setScheme(QStringLiteral("qrc"));
-    url.setPath(QLatin1Char('/') + relativeToRepository(assetPath));
+    url.setPath(resourcePath(assetPath).mid(1));
     return url;
 }
 

@@ -9,7 +9,9 @@
 namespace assets {
 
 // ":/assets/images/image87.png" for "assets/images/image87.png"; ":/assets/audio/bg_music.mp3"
-// for "audio/bg_music.mp3" (paths outside "assets/" live in the assets folder).
+// for "audio/bg_music.mp3" (paths outside "assets/" live in the assets folder). A picture with
+// words drawn into it has its variant in the shown language beside it, in a folder named by the
+// language (":/assets/images/vi/image99.png"), which is taken instead when it exists.
 QString resourcePath(QStringView assetPath);
 
 // The same resource as a "qrc:" address, for players that take addresses.

@@ -137,7 +137,7 @@ void endFor(QNetworkReply* reply, const QString& reason)
 
 void limit(QNetworkReply* reply, qint64 maxBytes, std::optional<std::chrono::milliseconds> transferLimit)
 {
-    const QString tooLarge = QStringLiteral("The answer is larger than %1 MB.").arg(maxBytes / (1024 * 1024));
+    const QString tooLarge = QCoreApplication::translate("Network", "The answer is larger than %1 MB.").arg(maxBytes / (1024 * 1024));
     // A declared length is refused before any of the body arrives; an undeclared one as it grows.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
@@ -152,7 +152,7 @@ void limit(QNetworkReply* reply, qint64 maxBytes, std::optional<std::chrono::mil
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, reply,
-                         [reply] { endFor(reply, QStringLiteral("The answer took too long.")); });
+                         [reply] { endFor(reply, QCoreApplication::translate("Network", "The answer took too long.")); });
         timer->start(*transferLimit);
     }
 }

@@ -84,6 +84,15 @@ void TextItem::setArc(qreal radius, qreal centreDegrees)
     relayout();
 }
 
+void TextItem::shrinkToWidth(qreal width)
+{
+    // Widths grow almost in proportion to the size; a second step absorbs the rounding.
+    for (int step = 0; step < 3 && m_size.width() > width && m_size.width() > 0; ++step) {
+        m_style.size *= width / m_size.width();
+        relayout();
+    }
+}
+
 void TextItem::relayout()
 {
     prepareGeometryChange();
@@ -123,13 +132,23 @@ void TextItem::relayout()
         laidOutHeight = y;
     };
     layOut(shown);
+    m_cut = false;
     if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
+        m_cut = true;
         // Keep the lines that fit and end the last of them with an ellipsis.
         const QTextLine last = layout.lineAt(m_maxLines - 1);
         const QString kept = shown.left(last.textStart());
         const QString lastLine = shown.mid(last.textStart());
         const qreal room = m_wrapWidth ? *m_wrapWidth : last.naturalTextWidth();
         layOut(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
+    }
+
+    // A word too long for the wrap width is broken inside: the player reads it cut as well.
+    const QString laidOut = layout.text();
+    for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+        const int end = layout.lineAt(i).textStart() + layout.lineAt(i).textLength();
+        if (end > 0 && end < laidOut.size() && laidOut[end - 1].isLetterOrNumber() && laidOut[end].isLetterOrNumber())
+            m_cut = true;
     }
 
     qreal textWidth = 0;

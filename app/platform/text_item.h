@@ -36,6 +36,12 @@ public:
 
     // The laid-out text box (outline and shadows may reach outside it).
     QSizeF size() const { return m_size; }
+    // Makes the font smaller, keeping every other part of the style, until the widest line is at
+    // most `width`; a text that fits keeps its size. For titles whose words differ by language.
+    void shrinkToWidth(qreal width);
+    // Whether the player sees less than the whole text: lines left out for the line limit, or a
+    // word broken inside because it is wider than the wrap width.
+    bool isCut() const { return m_cut; }
 
     // What the glyphs and their outline paint (shadows and glows aside), in item coordinates;
     // unlike size(), it follows the letters' real extent above and below the line box.
@@ -63,6 +69,7 @@ private:
     QPainterPath m_path;
     QSizeF m_size;
     QRectF m_bounds;
+    bool m_cut = false;
     // Blurred shadows, rendered for one device scale and kept until the text or scale changes.
     mutable std::vector<QImage> m_shadowImages;
     mutable qreal m_shadowScale = 0;

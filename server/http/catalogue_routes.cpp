@@ -1,4 +1,5 @@
 // animals...: the catalogue, open to everybody, and the administrator's placement editor.
+#include "http/accept_language.h"
 #include "http/guarded.h"
 #include "http/routes.h"
 #include "http/services.h"
@@ -9,9 +10,13 @@ namespace bf::server {
 
 namespace {
 
-void getAnimals(Services& services, const httplib::Request&, httplib::Response& response)
+void getAnimals(Services& services, const httplib::Request& request, httplib::Response& response)
 {
-    answerEncoded(response, *services.catalogue.encodedAnswer());
+    const std::string language = chosenLanguage(request.get_header_value("Accept-Language"),
+                                                services.catalogue.languages(), Catalogue::kSeedLanguage);
+    answerEncoded(response, *services.catalogue.encodedAnswer(language));
+    response.set_header("Content-Language", language);
+    response.set_header("Vary", "Accept-Language");
 }
 
 void storePlacement(Services& services, const httplib::Request& request,

@@ -2,11 +2,13 @@
 
 #include "log.h"
 #include "objects/http/api_result.h"
+#include "rules/catalogue_translation.h"
 #include "rules/placement_rules.h"
 #include "security/secrets.h"
 #include "store/database.h"
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace bf::server {
@@ -114,12 +116,53 @@ void storeSeedPlacements(Connection& connection, const std::vector<PetAccessory>
     }
 }
 
+// The catalogue `english` (every kind with its placements, as JSON) in each language with stored
+// texts. A kind without texts in a language, or whose texts no longer match it, stays English.
+std::map<std::string, Json> translatedAnswers(Connection& connection, const Json& english)
+{
+    std::map<std::string, Json> out;
+    Statement languages = connection.prepare("SELECT DISTINCT language FROM animal_texts ORDER BY language");
+    while (languages.step()) {
+        const std::string language = languages.text(0);
+        Json animals = Json::array();
+        for (const Json& kind : english) {
+            const DataAnimal animal = DataAnimal::fromJson(kind);
+            Statement select = connection.prepare("SELECT body FROM animal_texts WHERE language = ?1 AND id = ?2");
+            select.bind(1, language).bind(2, animal.id);
+            if (!select.step()) {
+                logLine("catalogue: no " + language + " texts for " + animal.id + ", it stays English");
+                animals.push_back(kind);
+                continue;
+            }
+            const DataAnimal words = DataAnimal::fromJson(json::parse(select.text(0)));
+            if (auto problem = translationProblem(animal, words)) {
+                logLine("catalogue: the " + language + " texts of " + animal.id + " do not match it ("
+                        + *problem + "), it stays English");
+                animals.push_back(kind);
+                continue;
+            }
+            animals.push_back(withTranslatedTexts(animal, words).toJson());
+        }
+        out.emplace(language, std::move(animals));
+    }
+    return out;
+}
+
 } // namespace
 
 void Catalogue::importSeed(const std::filesystem::path& folder)
 {
     m_database.whileAlone([&] {
         importAnimals(folder / "animals.json");
+        // Translations are named by a two- or three-letter language code: animals.vi.json.
+        static const std::regex translationName("animals\\.([a-z]{2,3})\\.json");
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            std::smatch match;
+            const std::string name = entry.path().filename().string();
+            if (std::regex_match(name, match, translationName) && match.str(1) != kSeedLanguage)
+                importTranslation(match.str(1), entry.path());
+        }
         importPlacements(folder / "placements.json");
     });
     std::lock_guard rebuild(m_rebuildMutex);
@@ -177,6 +220,42 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
             + file.string());
 }
 
+void Catalogue::importTranslation(const std::string& language, const std::filesystem::path& file)
+{
+    const auto bytes = readFile(file);
+    if (!bytes)
+        return;
+    const std::string seedName = file.filename().string();
+    auto connection = m_database.connection();
+    const std::string digest = contentTag(*bytes);
+    if (storedDigest(*connection, seedName) == digest)
+        return;
+    std::vector<DataAnimal> animals;
+    try {
+        animals = dataAnimalsFromJson(json::parse(*bytes));
+    } catch (const std::exception& error) {
+        // Left unrecorded, so a corrected file is picked up on the next start; the texts stored
+        // before, if any, stay.
+        logLine(file.string() + " is not a valid catalogue, left out: " + error.what());
+        return;
+    }
+    // Stored as written; whether each kind's texts still match the English kind is decided when
+    // the answers are built, so a later change of the English seed cannot pair wrong answers.
+    m_database.write([&](Connection& writer) {
+        writer.prepare("DELETE FROM animal_texts WHERE language = ?1").bind(1, language).run();
+        for (const DataAnimal& animal : animals)
+            writer.prepare("INSERT INTO animal_texts (language, id, body) VALUES (?1, ?2, ?3) "
+                           "ON CONFLICT (language, id) DO UPDATE SET body = excluded.body")
+                .bind(1, language)
+                .bind(2, animal.id)
+                .bind(3, animal.toJson().dump())
+                .run();
+        storeDigest(writer, seedName, digest);
+    });
+    logLine("catalogue: imported the " + language + " texts of " + std::to_string(animals.size())
+            + " animal kinds from " + file.string());
+}
+
 void Catalogue::importPlacements(const std::filesystem::path& file)
 {
     const auto bytes = readFile(file);
@@ -224,9 +303,12 @@ void Catalogue::reload()
             animals.push_back(animal.toJson());
         }
     }
-    auto answer = std::make_shared<const std::string>(APIResult::success(animals).toJson().dump());
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> answers;
+    answers.emplace(kSeedLanguage, std::make_shared<const std::string>(APIResult::success(animals).toJson().dump()));
+    for (auto& [language, translated] : translatedAnswers(*connection, animals))
+        answers.emplace(language, std::make_shared<const std::string>(APIResult::success(translated).toJson().dump()));
     std::lock_guard lock(m_mutex);
-    m_answer = std::move(answer);
+    m_answers = std::move(answers);
     m_kinds = std::move(kinds);
     m_kindNameByVideo = std::move(kindNameByVideo);
     m_loadedVersion = version;
@@ -249,11 +331,25 @@ void Catalogue::refresh()
     reload();
 }
 
-std::shared_ptr<const std::string> Catalogue::encodedAnswer()
+std::shared_ptr<const std::string> Catalogue::encodedAnswer(std::string_view language)
 {
     refresh();
     std::lock_guard lock(m_mutex);
-    return m_answer;
+    const auto found = m_answers.find(language);
+    if (found != m_answers.end())
+        return found->second;
+    const auto seed = m_answers.find(kSeedLanguage);
+    return seed == m_answers.end() ? nullptr : seed->second;
+}
+
+std::set<std::string, std::less<>> Catalogue::languages()
+{
+    refresh();
+    std::lock_guard lock(m_mutex);
+    std::set<std::string, std::less<>> out;
+    for (const auto& entry : m_answers)
+        out.insert(entry.first);
+    return out;
 }
 
 bool Catalogue::isKind(std::string_view animalId)

@@ -1,6 +1,7 @@
-// The animal catalogue: kinds seeded from the content folder, placements edited by the
-// administrator, and the encoded answer of "animals", rebuilt only when something changes,
-// through this instance or through another one on the same database.
+// The animal catalogue: kinds seeded from the content folder, their texts in other languages,
+// placements edited by the administrator, and the encoded answers of "animals" (one for each
+// language), rebuilt only when something changes, through this instance or through another one
+// on the same database.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,19 @@ class Catalogue {
 public:
     explicit Catalogue(Database& database) : m_database(database) {}
 
-    // Imports animals.json and placements.json from `folder` when they are new or changed since
-    // the last import (their digests are kept), then loads the catalogue.
+    // The language of the seed itself, and of the answer for any language not translated.
+    static constexpr std::string_view kSeedLanguage = "en";
+
+    // Imports animals.json, its translations animals.<language>.json and placements.json from
+    // `folder` when they are new or changed since the last import (their digests are kept), then
+    // loads the catalogue.
     void importSeed(const std::filesystem::path& folder);
 
-    // The whole body of a successful "animals" answer.
-    std::shared_ptr<const std::string> encodedAnswer();
+    // The whole body of a successful "animals" answer in `language`, in English when the
+    // catalogue has no texts in that language.
+    std::shared_ptr<const std::string> encodedAnswer(std::string_view language = kSeedLanguage);
+    // English and every language with texts for the catalogue.
+    std::set<std::string, std::less<>> languages();
     bool isKind(std::string_view animalId);
     // The display name of the kind that lists this video id.
     std::optional<std::string> kindNameOfVideo(std::string_view videoId);
@@ -45,6 +53,7 @@ public:
 
 private:
     void importAnimals(const std::filesystem::path& file);
+    void importTranslation(const std::string& language, const std::filesystem::path& file);
     void importPlacements(const std::filesystem::path& file);
     void reload();
     // Reloads when the stored catalogue changed since the last load.
@@ -53,7 +62,7 @@ private:
     Database& m_database;
     std::mutex m_rebuildMutex;
     mutable std::mutex m_mutex; // guards the cached answer and the lookups below
-    std::shared_ptr<const std::string> m_answer;
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> m_answers; // by language
     std::int64_t m_loadedVersion = -1;
     std::set<std::string, std::less<>> m_kinds;
     std::map<std::string, std::string, std::less<>> m_kindNameByVideo;

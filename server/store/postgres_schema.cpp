@@ -93,6 +93,19 @@ CREATE TRIGGER placements_changed AFTER INSERT OR UPDATE OR DELETE ON placements
     FOR EACH STATEMENT EXECUTE FUNCTION brackenfold_catalogue_changed();
 )sql";
 
+// The catalogue's texts in other languages, one body for each language and kind; a change to
+// them changes the catalogue every instance serves.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE animal_texts (
+    language TEXT NOT NULL,
+    id       TEXT NOT NULL,
+    body     TEXT NOT NULL,
+    PRIMARY KEY (language, id)
+);
+CREATE TRIGGER animal_texts_changed AFTER INSERT OR UPDATE OR DELETE ON animal_texts
+    FOR EACH STATEMENT EXECUTE FUNCTION brackenfold_catalogue_changed();
+)sql";
+
 int storedVersion(Connection& connection)
 {
     Statement exists = connection.prepare("SELECT to_regclass('schema_version') IS NOT NULL");
@@ -119,6 +132,10 @@ void migratePostgres(Connection& connection)
             connection.exec("CREATE TABLE schema_version (version INTEGER NOT NULL)");
             connection.exec(kVersion1);
             connection.exec("INSERT INTO schema_version (version) VALUES (1)");
+        }
+        if (version < 2) {
+            connection.exec(kVersion2);
+            connection.exec("INSERT INTO schema_version (version) VALUES (2)");
         }
         connection.exec("COMMIT");
     } catch (...) {

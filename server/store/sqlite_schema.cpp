@@ -62,6 +62,16 @@ CREATE TABLE seeds (
 );
 )sql";
 
+// The catalogue's texts in other languages, one body for each language and kind.
+constexpr const char* kVersion2 = R"sql(
+CREATE TABLE animal_texts (
+    language TEXT NOT NULL,
+    id       TEXT NOT NULL,
+    body     TEXT NOT NULL,
+    PRIMARY KEY (language, id)
+);
+)sql";
+
 int userVersion(Connection& connection)
 {
     Statement statement = connection.prepare("PRAGMA user_version");
@@ -81,7 +91,9 @@ void migrateSqlite(Connection& connection)
                          + std::to_string(kSqliteSchemaVersion) + ")");
     if (version < 1)
         connection.exec(kVersion1);
-    connection.exec("PRAGMA user_version = 1");
+    if (version < 2)
+        connection.exec(kVersion2);
+    connection.exec(("PRAGMA user_version = " + std::to_string(kSqliteSchemaVersion)).c_str());
     transaction.commit();
 }
 

@@ -5,7 +5,7 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kSqliteSchemaVersion = 1;
+inline constexpr int kSqliteSchemaVersion = 2;
 
 // Brings the database up to kSqliteSchemaVersion in one transaction; refuses a newer database.
 void migrateSqlite(Connection& connection);

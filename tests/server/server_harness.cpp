@@ -26,8 +26,8 @@ ContentFixture::ContentFixture()
     QDir root(m_dir.path());
     for (const char* folder : {"catalogue", "pages", "Images/panda", "videos"})
         root.mkpath(QString::fromLatin1(folder));
-    QFile::copy(source + QStringLiteral("/catalogue/animals.json"),
-                m_dir.filePath(QStringLiteral("catalogue/animals.json")));
+    for (const QString& seed : {QStringLiteral("catalogue/animals.json"), QStringLiteral("catalogue/animals.vi.json")})
+        QFile::copy(source + QLatin1Char('/') + seed, m_dir.filePath(seed));
     QFile::copy(source + QStringLiteral("/pages/campaign.html"),
                 m_dir.filePath(QStringLiteral("pages/campaign.html")));
     QFile::copy(source + QStringLiteral("/pages/watch.html"),

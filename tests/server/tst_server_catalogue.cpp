@@ -1,5 +1,6 @@
 // The catalogue over HTTPS: open to everybody, placements editable by administrators only, and
 // placements from the seed imported when they appear.
+#include <QFile>
 #include <QTest>
 
 #include "objects/data_animal.h"
@@ -11,9 +12,12 @@ using bf::test::ServerProcess;
 
 namespace {
 
-std::vector<bf::DataAnimal> catalogueOf(ServerProcess& server)
+std::vector<bf::DataAnimal> catalogueOf(ServerProcess& server, const std::string& acceptLanguage = {})
 {
-    const auto reply = server.call("GET", "/animals");
+    httplib::Headers headers;
+    if (!acceptLanguage.empty())
+        headers.emplace("Accept-Language", acceptLanguage);
+    const auto reply = server.call("GET", "/animals", std::nullopt, {}, headers);
     if (reply.status != 200 || !reply.envelope.value)
         return {};
     return bf::dataAnimalsFromJson(*reply.envelope.value);
@@ -30,6 +34,27 @@ Json placement(const char* accessory, int stage, int step, double x)
                             .y = 12.5,
                             .rotate = 50.0}
         .toJson();
+}
+
+// The index of the one right answer of every question, level by level; -1 where a question has
+// none or several.
+std::vector<std::vector<int>> rightAnswers(const bf::DataAnimal& animal)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& level : animal.questions) {
+        std::vector<int>& rights = out.emplace_back();
+        for (const auto& question : level.questions) {
+            int right = -1;
+            int count = 0;
+            for (std::size_t i = 0; i < question.as.size(); ++i)
+                if (question.as[i].c) {
+                    right = int(i);
+                    ++count;
+                }
+            rights.push_back(count == 1 ? right : -1);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -60,6 +85,73 @@ private Q_SLOTS:
         }
         // A stale token does not keep a player from the catalogue.
         QCOMPARE(m_server->call("GET", "/animals", std::nullopt, "stale").status, 200);
+    }
+
+    // The same catalogue in both languages: only the words differ.
+    void theCatalogueIsServedInEnglishAndVietnamese()
+    {
+        const auto english = catalogueOf(*m_server);
+        const auto vietnamese = catalogueOf(*m_server, "vi");
+        QCOMPARE(english.size(), std::size_t(4));
+        QCOMPARE(vietnamese.size(), english.size());
+        QCOMPARE(english[0].name, std::string("Giant Panda"));
+        QCOMPARE(vietnamese[0].name, std::string("Gấu trúc lớn"));
+        std::size_t questions = 0;
+        for (std::size_t k = 0; k < english.size(); ++k) {
+            const auto& en = english[k];
+            const auto& vi = vietnamese[k];
+            QCOMPARE(vi.id, en.id);
+            QCOMPARE(vi.videos, en.videos);
+            QVERIFY(vi.info != en.info);
+            QCOMPARE(vi.questions.size(), en.questions.size());
+            for (std::size_t l = 0; l < en.questions.size(); ++l) {
+                QCOMPARE_JSON(vi.questions[l].level, en.questions[l].level);
+                QCOMPARE(vi.questions[l].level_name, en.questions[l].level_name);
+                QCOMPARE(vi.questions[l].questions.size(), en.questions[l].questions.size());
+                for (std::size_t q = 0; q < en.questions[l].questions.size(); ++q) {
+                    QCOMPARE(vi.questions[l].questions[q].as.size(), en.questions[l].questions[q].as.size());
+                    QVERIFY2(vi.questions[l].questions[q].q != en.questions[l].questions[q].q,
+                             en.questions[l].questions[q].q.c_str());
+                }
+                questions += en.questions[l].questions.size();
+            }
+            const auto rights = rightAnswers(en);
+            QCOMPARE(rightAnswers(vi), rights);
+            for (const auto& level : rights)
+                QVERIFY(std::find(level.begin(), level.end(), -1) == level.end());
+        }
+        QCOMPARE(questions, std::size_t(157));
+    }
+
+    void theLanguageFollowsAcceptLanguage_data()
+    {
+        QTest::addColumn<QString>("acceptLanguage");
+        QTest::addColumn<QString>("served");
+        QTest::newRow("none") << "" << "en";
+        QTest::newRow("vi") << "vi" << "vi";
+        QTest::newRow("region and weights") << "vi-VN,vi;q=0.9,en;q=0.8" << "vi";
+        QTest::newRow("upper case") << "VI-vn" << "vi";
+        QTest::newRow("English preferred") << "en-GB, vi;q=0.5" << "en";
+        QTest::newRow("Vietnamese preferred by weight") << "en;q=0.2, vi;q=0.7" << "vi";
+        QTest::newRow("not offered") << "fr-FR, de" << "en";
+        QTest::newRow("refused") << "vi;q=0" << "en";
+        QTest::newRow("malformed weight") << "vi;q=lots" << "en";
+        QTest::newRow("wildcard") << "*" << "en";
+        QTest::newRow("garbage") << ";;,,=q" << "en";
+    }
+
+    void theLanguageFollowsAcceptLanguage()
+    {
+        QFETCH(QString, acceptLanguage);
+        QFETCH(QString, served);
+        httplib::Headers headers;
+        if (!acceptLanguage.isEmpty())
+            headers.emplace("Accept-Language", acceptLanguage.toStdString());
+        const auto reply = m_server->call("GET", "/animals", std::nullopt, {}, headers);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(QString::fromStdString(reply.headers.find("Content-Language")->second), served);
+        const auto animals = bf::dataAnimalsFromJson(*reply.envelope.value);
+        QCOMPARE(animals[3].name, std::string(served == QLatin1String("vi") ? "Sao la" : "Saola"));
     }
 
     void onlyAdministratorsPlaceAccessories()
@@ -148,6 +240,33 @@ private Q_SLOTS:
         QCOMPARE(m_server->stop(), 0);
         QVERIFY2(m_server->start(), qPrintable(m_server->output()));
         QCOMPARE(catalogueOf(*m_server)[0].accessories[0].x, std::optional<double>(1.5));
+    }
+
+    // Texts that no longer fit their kind (here a right answer moved) are not served: that kind
+    // stays English, the others are translated. A translation file that cannot be read keeps
+    // the texts stored before.
+    void aTranslationThatDoesNotMatchIsLeftOut()
+    {
+        QCOMPARE(m_server->stop(), 0);
+        QFile seed(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data/catalogue/animals.vi.json"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        Json texts = Json::parse(seed.readAll().toStdString());
+        Json& firstRhinoQuestion = texts[2]["questions"][0]["questions"][0]["as"];
+        std::swap(firstRhinoQuestion[0]["c"], firstRhinoQuestion[1]["c"]);
+        m_content.writeFile(QStringLiteral("catalogue/animals.vi.json"), QByteArray::fromStdString(texts.dump()));
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        auto vietnamese = catalogueOf(*m_server, "vi");
+        QCOMPARE(vietnamese[2].name, std::string("Javan Rhino"));
+        QCOMPARE(vietnamese[3].name, std::string("Sao la"));
+        QCOMPARE(vietnamese[2].questions, catalogueOf(*m_server)[2].questions);
+        QVERIFY(m_server->output().contains(QStringLiteral("do not match")));
+
+        QCOMPARE(m_server->stop(), 0);
+        m_content.writeFile(QStringLiteral("catalogue/animals.vi.json"), QByteArray("[{\"id\": \"panda\", \"name\": 7"));
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        vietnamese = catalogueOf(*m_server, "vi");
+        QCOMPARE(vietnamese[0].name, std::string("Gấu trúc lớn"));
+        QVERIFY(m_server->output().contains(QStringLiteral("is not a valid catalogue")));
     }
 
 private:

@@ -12,14 +12,14 @@ namespace {
 constexpr qreal kBandLeft = 90;
 constexpr qreal kBandRight = 10;
 
-const char* const kAcknowledgements =
+const char* const kAcknowledgements = QT_TRANSLATE_NOOP("AboutPage",
     "We made this little game to help children learn why wild animals need protecting, and to "
     "meet some of Vietnam's endangered animals up close, so that more people will stand up for "
     "them. We thank our families for their patience, our teachers for their guidance, and every "
     "friend and supporter who played our early versions, as well as our sponsor, who made this "
     "work possible. Our warm thanks also go to our partner conservation organisation, whose "
     "rescue teams care for these animals every day; you can support them through their donation "
-    "page, which you will find in this game.";
+    "page, which you will find in this game.");
 
 } // namespace
 
@@ -34,9 +34,9 @@ AboutPage::AboutPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 
     // The column: the heading over the paragraph, both centred in the band.
     const qreal bandWidth = Global::targetPlatform.width() - kBandLeft - kBandRight;
-    m_heading = new TextItem(QStringLiteral("Acknowledgments"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 57});
+    m_heading = new TextItem(tr("Acknowledgments"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 57});
     new FixedImage(m_heading, 0, kBandLeft + (bandWidth - m_heading->size().width()) / 2, canvas);
-    m_paragraph = new TextItem(QString::fromUtf8(kAcknowledgements),
+    m_paragraph = new TextItem(tr(kAcknowledgements),
                                TextStyle{.family = QStringLiteral("Quicksand"), .size = 22, .lineHeight = 1.43});
     m_paragraph->setWrapWidth(bandWidth);
     m_paragraph->setAlignment(Qt::AlignHCenter);

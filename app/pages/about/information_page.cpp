@@ -61,7 +61,7 @@ InformationPage::InformationPage(QWidget* parent) : MainScaffold(std::nullopt, p
 {
     QGraphicsItem* canvas = body();
     pageBackground(canvas);
-    m_title = new TextItem(QStringLiteral("Infomation"), TextStyle{.family = QStringLiteral("KumarOneOutline"), .size = 53});
+    m_title = new TextItem(tr("Infomation"), TextStyle{.family = QStringLiteral("KumarOneOutline"), .size = 53});
     new FixedImage(m_title, 18, 221, canvas);
 
     MyPetsController* controller = ControllerRegistry::find<MyPetsController>();

@@ -81,7 +81,7 @@ ProfilePage::ProfilePage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     frame->setSize(QSizeF(Global::targetPlatform.width() - 2 * 30, Global::targetPlatform.height() - 2 * 20));
     new FixedImage(frame, 20, 30, canvas);
 
-    new FixedImage(new TextItem(QStringLiteral("Your profile"), glowingTitle(QStringLiteral("Gladiola"), 100)), 9, 170,
+    new FixedImage(new TextItem(tr("Your profile"), glowingTitle(QStringLiteral("Gladiola"), 100)), 9, 170,
                    canvas);
 
     addContent();
@@ -101,10 +101,10 @@ void ProfilePage::addContent()
     const struct {
         const char* label;
         QString value;
-    } rows[] = {{"Name", fullNameOf(user)}, {"Email/Phone", QString()}, {"Password", QStringLiteral("...")}};
+    } rows[] = {{QT_TR_NOOP("Name"), fullNameOf(user)}, {QT_TR_NOOP("Email/Phone"), QString()}, {QT_TR_NOOP("Password"), QStringLiteral("...")}};
     qreal y = 0;
     for (int i = 0; i < 3; ++i) {
-        QGraphicsPathItem* row = buildInput(QString::fromLatin1(rows[i].label), rows[i].value, &m_values[i]);
+        QGraphicsPathItem* row = buildInput(tr(rows[i].label), rows[i].value, &m_values[i]);
         row->setParentItem(area);
         row->setPos(0, y);
         y += row->path().boundingRect().height() + (i < 2 ? kRowGap : kLinksGap);
@@ -115,13 +115,13 @@ void ProfilePage::addContent()
     }
 
     m_deleteLink = new TapArea([this] { handleDeleteAccount(); }, area);
-    const auto* deleteWords = new TextItem(QStringLiteral("Delete account"), linkStyle(kDeleteRed), m_deleteLink);
+    const auto* deleteWords = new TextItem(tr("Delete account"), linkStyle(kDeleteRed), m_deleteLink);
     m_deleteLink->setSize(deleteWords->size());
     m_deleteLink->setPos(0, y);
     y += deleteWords->size().height() + kLinkGap;
     m_newAccountLink = new TapArea([this] { handleMakeNewAccount(); }, area);
     const auto* newAccountWords =
-        new TextItem(QStringLiteral("Make a new account"), linkStyle(kLinkBlue), m_newAccountLink);
+        new TextItem(tr("Make a new account"), linkStyle(kLinkBlue), m_newAccountLink);
     m_newAccountLink->setSize(newAccountWords->size());
     m_newAccountLink->setPos(0, y);
 
@@ -134,7 +134,7 @@ void ProfilePage::addContent()
 
     // "Log out" and its picture, bottoms aligned; the whole rectangle takes taps.
     m_logout = new TapArea([this] { handleLogout(); }, area);
-    auto* words = new TextItem(QStringLiteral("Log out"),
+    auto* words = new TextItem(tr("Log out"),
                                TextStyle{.family = QStringLiteral("Arturo"), .size = 30, .weight = QFont::Bold,
                                          .lineHeight = 1.0},
                                m_logout);
@@ -178,10 +178,10 @@ void ProfilePage::handleDeleteAccount()
     if (!window)
         return;
     DialogLayer::Content question;
-    question.title = QStringLiteral("Delete Account");
-    question.text = QStringLiteral("Are you sure you want to delete your account? This action cannot be undone.");
+    question.title = tr("Delete Account");
+    question.text = tr("Are you sure you want to delete your account? This action cannot be undone.");
     question.textColor = Global::messageTextColor;
-    question.buttons = {QStringLiteral("Cancel"), QStringLiteral("Delete")};
+    question.buttons = {tr("Cancel"), tr("Delete")};
     question.titleFont = FontRegistry::font(QStringLiteral("Arturo"), 40);
     question.textFont = FontRegistry::font(QStringLiteral("Arturo"), 30);
     question.buttonFont = FontRegistry::font(QStringLiteral("Arturo"), 30);

@@ -39,7 +39,7 @@ SettingPage::SettingPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     QGraphicsItem* canvas = body();
     accountBackground(canvas);
     new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/cauvong.png"), 100), 32, 162, canvas);
-    new FixedImage(new TextItem(QStringLiteral("SETTING"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 50}),
+    new FixedImage(new TextItem(tr("SETTING"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 50}),
                    14, 280, canvas);
 
     m_close = new TapArea([] { Global::back(); });
@@ -47,7 +47,7 @@ SettingPage::SettingPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     new FixedImage(m_close, 20, 719, canvas);
 
     m_profileLink = new TapArea([] { Global::to(new ProfilePage); });
-    new TextItem(QStringLiteral("Edit profile"),
+    new TextItem(tr("Edit profile"),
                  TextStyle{.family = QStringLiteral("Arturo"), .size = 50, .weight = QFont::Bold, .underline = true},
                  m_profileLink);
     m_profileLinkPlace = new FixedImage(m_profileLink, 122, 377, FixedImage::Options{.draggable = true}, canvas);

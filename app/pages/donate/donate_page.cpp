@@ -26,9 +26,9 @@ DonatePage::DonatePage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     QGraphicsItem* canvas = body();
     pageBackground(canvas);
     auto* icon = PictureItem::asset(QStringLiteral("assets/v2_images/donate_icon.png"), 200);
-    m_gibbon = donationButton(QStringLiteral("Donate for Critically Endangered Gibbon"), [this] { donate(); });
+    m_gibbon = donationButton(tr("Donate for Critically Endangered Gibbon"), [this] { donate(); });
     m_biodiversity =
-        donationButton(QString::fromUtf8("Dontate for safeguarding Vietnam\u2019s Biodiversity"), [this] { donate(); });
+        donationButton(tr("Dontate for safeguarding Vietnam’s Biodiversity"), [this] { donate(); });
 
     // A centred column: space, picture, space, button, space, button, space, space; the five
     // spaces share the free height equally.

@@ -57,7 +57,7 @@ DonateThanksPage::DonateThanksPage(QWidget* parent) : MainScaffold(std::nullopt,
     place(item, item->size(), {.right = 105, .bottom = -10}, canvas);
 
     // The caption runs clockwise along the top of its circle; the gap is kept above its letters.
-    m_caption = new TextItem(QStringLiteral("Thanks for donating"),
+    m_caption = new TextItem(tr("Thanks for donating"),
                              TextStyle{.family = QStringLiteral("lazy_dog"), .size = 70, .letterSpacing = -8});
     m_caption->setArc(kCaptionRadius);
     new FixedImage(m_caption, kCaptionGap - m_caption->boundingRect().top(),

@@ -55,8 +55,8 @@ EmailStartPage::EmailStartPage(QWidget* parent) : MainScaffold(std::nullopt, par
     new FixedImage(m_close, 10, canvasSize.width() - 10 - 30, canvas);
 
     // The centre column, as small as its content and centred on the canvas.
-    TextItem* open = headline(QStringLiteral("OPEN"));
-    TextItem* outlook = headline(QStringLiteral("OUTLOOK?"));
+    TextItem* open = headline(tr("OPEN"));
+    TextItem* outlook = headline(tr("OUTLOOK?"));
 
     // The card's group, clipped at its edges: the card, and two turned pictures over it.
     auto* group = new QGraphicsRectItem(QRectF(QPointF(0, 0), kCard));
@@ -65,7 +65,7 @@ EmailStartPage::EmailStartPage(QWidget* parent) : MainScaffold(std::nullopt, par
     m_card = new TapArea([this] { openMailProgram(); }, group);
     m_card->setSize(kCard);
     const QSizeF picture = PictureItem::asset(QStringLiteral("assets/images/image109.png"), 320, m_card)->size();
-    auto* label = new TextItem(QStringLiteral("Go to outlook"),
+    auto* label = new TextItem(tr("Go to outlook"),
                                TextStyle{.family = QStringLiteral("Dynapuff"), .size = 30, .underline = true}, m_card);
     label->setPos((picture.width() - label->size().width()) / 2, (picture.height() - label->size().height()) / 2);
     turnedPicture("assets/images/image112.png", 60, 45, group)->setPos(15, -20);

@@ -102,7 +102,7 @@ HomePage::HomePage(QWidget* parent)
 
     auto* game = new TapArea([this] { open(HomeControl::Game); });
     PictureItem::asset(QStringLiteral("assets/v2_images/home_button.png"), 270, game);
-    auto* gameWord = new TextItem(QStringLiteral("Game"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 35}, game);
+    auto* gameWord = new TextItem(tr("Game"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 35}, game);
     gameWord->setPos(80, 10);
     m_controls[HomeControl::Game] = game;
     new FixedImage(game, 405, 516, canvas);
@@ -117,7 +117,7 @@ HomePage::HomePage(QWidget* parent)
     auto* chat = PictureItem::asset(QStringLiteral("assets/v2_images/home_chat.png"), std::nullopt, bubble);
     chat->setSize(QSizeF(250, 250 * chat->size().height() / qMax<qreal>(1, chat->size().width())),
                   PictureItem::Fit::Contain);
-    auto* greeting = new TextItem(QStringLiteral("Hey!\nWelcome to\nour app!"),
+    auto* greeting = new TextItem(tr("Hey!\nWelcome to\nour app!"),
                                   TextStyle{.family = QStringLiteral("MoreSugar"), .size = 28, .lineHeight = 1.2},
                                   bubble);
     greeting->setAlignment(Qt::AlignHCenter);
@@ -169,7 +169,7 @@ void HomePage::buildLeftColumn(QGraphicsItem* canvas)
     const qreal rowHeight = qMax(shopPicture->size().height(), coins->boundingRect().height());
     shopPicture->setPos(0, (rowHeight - shopPicture->size().height()) / 2);
     coins->setPos(shopPicture->size().width() + 20, (rowHeight - coins->boundingRect().height()) / 2);
-    auto* shopLabel = new TextItem(QStringLiteral("Shop"), labelStyle(18), shop);
+    auto* shopLabel = new TextItem(tr("Shop"), labelStyle(18), shop);
     shopLabel->setPos(15, rowHeight + kLabelGap);
     m_controls[HomeControl::Shop] = shop;
     new FixedImage(shop, y, kLeft, canvas);
@@ -181,12 +181,12 @@ void HomePage::buildLeftColumn(QGraphicsItem* canvas)
         qreal width;
         const char* label;
     } items[] = {
-        {HomeControl::Information, "assets/v2_images/homg_profile.png", 55, "Information"},
-        {HomeControl::Donate, "assets/v2_images/home_donate.png", 70, "Donate"},
-        {HomeControl::Email, "assets/v2_images/home_mail.png", 70, "Email us"},
+        {HomeControl::Information, "assets/v2_images/homg_profile.png", 55, QT_TR_NOOP("Information")},
+        {HomeControl::Donate, "assets/v2_images/home_donate.png", 70, QT_TR_NOOP("Donate")},
+        {HomeControl::Email, "assets/v2_images/home_mail.png", 70, QT_TR_NOOP("Email us")},
     };
     for (const auto& item : items) {
-        TapArea* target = labelledPicture(item.picture, item.width, QString::fromLatin1(item.label), 18);
+        TapArea* target = labelledPicture(item.picture, item.width, tr(item.label), 18);
         const HomeControl control = item.control;
         target->setOnTap([this, control] { open(control); });
         m_controls[control] = target;
@@ -202,9 +202,9 @@ void HomePage::buildRightColumn(QGraphicsItem* canvas)
 
     auto* settings = new TapArea([this] { open(HomeControl::Settings); });
     PictureItem::asset(QStringLiteral("assets/v2_images/home_setting.png"), 60, settings);
-    TapArea* about = labelledPicture("assets/v2_images/home_about.png", 40, QStringLiteral("About"), 18);
+    TapArea* about = labelledPicture("assets/v2_images/home_about.png", 40, tr("About"), 18);
     about->setOnTap([this] { open(HomeControl::About); });
-    TapArea* videos = labelledPicture("assets/v2_images/home_video.png", 70, QStringLiteral("Look after your pet"), 20,
+    TapArea* videos = labelledPicture("assets/v2_images/home_video.png", 70, tr("Look after your pet"), 20,
                                       Qt::AlignRight, 10);
     videos->setOnTap([this] { open(HomeControl::Videos); });
 

@@ -31,7 +31,7 @@ constexpr int kGifCycleMs = 1500;
 
 QString petNameMessage(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("Please input your pet name") : QString();
+    return text.isEmpty() ? ChooseAnimalNamePage::tr("Please input your pet name") : QString();
 }
 
 PictureItem* decoration(const char* assetPath, qreal width)
@@ -60,7 +60,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     topRight->setTurn(180);
     new FixedImage(topRight, -65, canvasSize.width() - 315, canvas);
     new FixedImage(decoration("assets/images/image56.png", 230), -20, canvasSize.width() + 46 - 230, canvas);
-    auto* title = new TextItem(QStringLiteral("Choose your pet name").toUpper(),
+    auto* title = new TextItem(tr("CHOOSE YOUR PET NAME"),
                                TextStyle{.family = QStringLiteral("lazy_dog"), .size = 43});
     new FixedImage(title, 72, 160, canvas);
     PictureItem* bottomLeft = decoration("assets/images/image54.png", 260);
@@ -81,7 +81,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     m_close->setSize(QSizeF(25, 25));
     new FixedImage(m_close, 10, cardSize.width() - 25 - 25, card);
     const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 16, .weight = QFont::Bold};
-    m_nameField = new InputField(250, QStringLiteral("Input your pet name"),
+    m_nameField = new InputField(250, tr("Input your pet name"),
                                  InputField::Look{.text = nameStyle, .hint = hintStyleFor(nameStyle), .cornerRadius = 20},
                                  petNameMessage, [this] { showInput(); });
     new FixedImage(m_nameField, 75, 50, card);
@@ -90,7 +90,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     animation->setRotation(-16.2);
     new FixedImage(animation, 5, 0, card);
 
-    m_okay = new ActionButton(new TextItem(QStringLiteral("Okay!"), TextStyle{.family = QStringLiteral("Francois One")}),
+    m_okay = new ActionButton(new TextItem(tr("Okay!"), TextStyle{.family = QStringLiteral("Francois One")}),
                               [this] { submit(); }, 220);
 
     // The centre column (gap, card, button), centred on the canvas.
@@ -116,7 +116,7 @@ void ChooseAnimalNamePage::showInput()
     const PetAddController* petAdd = ControllerRegistry::find<PetAddController>();
     const QString offered = petAdd ? QString::fromStdString(petAdd->petAdd.value().name.value_or(std::string()))
                                    : m_nameField->text();
-    continueFor(this, Global::showInput(QStringLiteral("Input your pet name"), offered), [this](const QString& text) {
+    continueFor(this, Global::showInput(tr("Input your pet name"), offered), [this](const QString& text) {
         m_nameField->setText(text);
         m_nameField->validate();
         if (PetAddController* held = ControllerRegistry::find<PetAddController>()) {

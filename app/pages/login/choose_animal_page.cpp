@@ -33,10 +33,10 @@ constexpr qreal kRoomBetweenHearts = kRightHeartLeft - (kLeftHeartLeft + kHeartW
 
 // In the order of ChooseAnimalPage::animalIds.
 constexpr AnimalChoice kChoices[] = {
-    {"assets/v2_images/choose_animal_pika_panda.png", 215, 0, "Panda", 130, 4},
-    {"assets/v2_images/choose_animal_pika_rabbit.png", 130, 20, "Pika rabbit", 245, 223},
-    {"assets/v2_images/choose_animal_rino.png", 200, 20, "Rhino", 181, 403},
-    {"assets/v2_images/choose_animal_saola.png", 200, 10, "Saola", 239, 569},
+    {"assets/v2_images/choose_animal_pika_panda.png", 215, 0, QT_TRANSLATE_NOOP("ChooseAnimalPage", "Panda"), 130, 4},
+    {"assets/v2_images/choose_animal_pika_rabbit.png", 130, 20, QT_TRANSLATE_NOOP("ChooseAnimalPage", "Pika rabbit"), 245, 223},
+    {"assets/v2_images/choose_animal_rino.png", 200, 20, QT_TRANSLATE_NOOP("ChooseAnimalPage", "Rhino"), 181, 403},
+    {"assets/v2_images/choose_animal_saola.png", 200, 10, QT_TRANSLATE_NOOP("ChooseAnimalPage", "Saola"), 239, 569},
 };
 
 // The picture over its label, centred on each other, as one tap target.
@@ -44,7 +44,7 @@ TapArea* makeChoice(const AnimalChoice& choice, std::function<void()> onTap)
 {
     auto* target = new TapArea(std::move(onTap));
     auto* picture = PictureItem::asset(QString::fromLatin1(choice.picture), choice.pictureWidth, target);
-    auto* label = new TextItem(QString::fromLatin1(choice.label),
+    auto* label = new TextItem(ChooseAnimalPage::tr(choice.label),
                                TextStyle{.family = QStringLiteral("MoreSugar"), .size = 28}, target);
     const qreal width = qMax(picture->size().width(), label->size().width());
     picture->setPos((width - picture->size().width()) / 2, 0);
@@ -71,11 +71,13 @@ ChooseAnimalPage::ChooseAnimalPage(QWidget* parent)
     // The column is as wide as the first line at the full size, so the lines stay centred where
     // they belong. The second line runs between the two hearts: a face wider than the room they
     // leave is drawn smaller, never under them.
-    const qreal columnWidth = TextItem(QStringLiteral("Choose your"), titleStyle).size().width();
-    const qreal secondLineWidth = TextItem(QStringLiteral("animals"), titleStyle).size().width();
+    const QString titleText = tr("Choose your\nanimals");
+    const QString firstLine = titleText.section(u'\n', 0, 0);
+    const qreal columnWidth = TextItem(firstLine, titleStyle).size().width();
+    const qreal secondLineWidth = TextItem(titleText.section(u'\n', 1), titleStyle).size().width();
     if (secondLineWidth > kRoomBetweenHearts)
         titleStyle.size *= kRoomBetweenHearts / secondLineWidth;
-    auto* title = new TextItem(QStringLiteral("Choose your\nanimals"), titleStyle);
+    auto* title = new TextItem(titleText, titleStyle);
     title->setAlignment(Qt::AlignHCenter);
     title->setWrapWidth(columnWidth);
     new FixedImage(title, 28, 225, canvas);

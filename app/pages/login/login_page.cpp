@@ -1,5 +1,7 @@
 #include "pages/login/login_page.h"
 
+#include <QFontMetricsF>
+
 #include "api/api.h"
 #include "api/services/users_provider.h"
 #include "components/fixed_image.h"
@@ -24,14 +26,22 @@ TextItem* label(const QString& text)
 {
     return new TextItem(text, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 28});
 }
+constexpr qreal kTitleLeft = 273;
+constexpr qreal kRainbowLeft = 534;
 } // namespace
 
 LoginPage::LoginPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 {
     accountBackground(body());
-    new FixedImage(new TextItem(QStringLiteral("Log in"), glowingTitle(QStringLiteral("Gladiola"), 100)), -33, 273,
-                   body());
-    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, 534,
+    // In another language the title is no wider than the English one, so it stays clear of the
+    // rainbow as the English does; a smaller title keeps the English one's baseline.
+    const TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 100);
+    const QSizeF english = TextItem(QStringLiteral("Log in"), titleStyle).size();
+    auto* title = new TextItem(tr("Log in"), titleStyle);
+    title->shrinkToWidth(english.width());
+    const qreal baselineShift = QFontMetricsF(titleStyle.font()).ascent() - QFontMetricsF(title->style().font()).ascent();
+    new FixedImage(title, -33 + baselineShift, kTitleLeft, body());
+    new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160), 4, kRainbowLeft,
                    body());
     addLoginNameBlock();
     addPasswordBlock();
@@ -49,7 +59,7 @@ void LoginPage::addLoginNameBlock()
     constexpr qreal kLeft = 58;
     // A column as wide as its wider part, each part centred; the label has 60 on both sides.
     constexpr qreal kLabelIndent = 60;
-    TextItem* name = label(QStringLiteral("Name"));
+    TextItem* name = label(tr("Name"));
     const qreal width = qMax(kBoxWidth, name->size().width() + 2 * kLabelIndent);
     new FixedImage(name, kTop, kLeft + (width - name->size().width()) / 2, body());
 
@@ -64,7 +74,7 @@ void LoginPage::addPasswordBlock()
     constexpr qreal kLeft = 325;
     constexpr qreal kIndent = 10;
     // The column, indented 10 on both sides, is as wide as its wider part, each part centred.
-    TextItem* title = label(QStringLiteral("Password"));
+    TextItem* title = label(tr("Password"));
     const qreal width = qMax(kBoxWidth, title->size().width());
     new FixedImage(title, kTop, kLeft + kIndent + (width - title->size().width()) / 2, body());
 
@@ -90,13 +100,13 @@ void LoginPage::addBear()
 
 QFuture<void> LoginPage::askLoginName()
 {
-    return continueFor(this, Global::showInput(QStringLiteral("Input your username"), loginName.value()),
+    return continueFor(this, Global::showInput(tr("Input your username"), loginName.value()),
                        [this](const QString& text) { loginName.set(text); });
 }
 
 QFuture<void> LoginPage::askPassword()
 {
-    return continueFor(this, Global::showInput(QStringLiteral("Input your password"), password.value(), true),
+    return continueFor(this, Global::showInput(tr("Input your password"), password.value(), true),
                        [this](const QString& text) { password.set(text); });
 }
 

@@ -33,6 +33,16 @@ qreal placeTightLine(TextItem* text, qreal top, qreal left, QGraphicsItem* paren
     return fontSize;
 }
 
+// The form's checks are written in the core library; their messages are shown in the player's language.
+QString validationText(const std::string& message)
+{
+    if (message == bf::kRequiredFieldsMessage)
+        return MakeAccountPage::tr("Please input all required fields");
+    if (message == bf::kPasswordMismatchMessage)
+        return MakeAccountPage::tr("Password and confirm password do not match");
+    return QString::fromStdString(message);
+}
+
 QString shown(const std::optional<std::string>& value, bool obscureText)
 {
     const QString text = value ? QString::fromStdString(*value) : QString();
@@ -41,10 +51,10 @@ QString shown(const std::optional<std::string>& value, bool obscureText)
 } // namespace
 
 const MakeAccountPage::Block MakeAccountPage::kBlocks[4] = {
-    {"Name ( do not use your usual name )", &bf::UsersRegister::fullName, "Input your name", false, 320, 24},
-    {"Login name", &bf::UsersRegister::username, "Input your username", false, 68, 359},
-    {"Create your own password", &bf::UsersRegister::password, "Input your pasword", true, 182, 382},
-    {"Enter your password one more time", &bf::UsersRegister::rePassword, "Confirm your pasword", true, 297, 423},
+    {QT_TRANSLATE_NOOP("MakeAccountPage", "Name ( do not use your usual name )"), &bf::UsersRegister::fullName, QT_TRANSLATE_NOOP("MakeAccountPage", "Input your name"), false, 320, 24},
+    {QT_TRANSLATE_NOOP("MakeAccountPage", "Login name"), &bf::UsersRegister::username, QT_TRANSLATE_NOOP("MakeAccountPage", "Input your username"), false, 68, 359},
+    {QT_TRANSLATE_NOOP("MakeAccountPage", "Create your own password"), &bf::UsersRegister::password, QT_TRANSLATE_NOOP("MakeAccountPage", "Input your pasword"), true, 182, 382},
+    {QT_TRANSLATE_NOOP("MakeAccountPage", "Enter your password one more time"), &bf::UsersRegister::rePassword, QT_TRANSLATE_NOOP("MakeAccountPage", "Confirm your pasword"), true, 297, 423},
 };
 
 MakeAccountPage::MakeAccountPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
@@ -64,8 +74,8 @@ void MakeAccountPage::addTitle()
     constexpr qreal kTop = 70;
     constexpr qreal kLeft = 78;
     auto* rainbow = PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160);
-    auto* makeA = new TextItem(QStringLiteral("Make a"), glowingTitle(QStringLiteral("Gladiola"), 80));
-    auto* newAccount = new TextItem(QStringLiteral("NEW ACCOUNT"), glowingTitle(QStringLiteral("impact"), 30));
+    auto* makeA = new TextItem(tr("Make a"), glowingTitle(QStringLiteral("Gladiola"), 80));
+    auto* newAccount = new TextItem(tr("NEW ACCOUNT"), glowingTitle(QStringLiteral("impact"), 30));
 
     // A column as wide as its widest part, each part centred in it.
     const qreal width = qMax(rainbow->size().width(), qMax(makeA->size().width(), newAccount->size().width()));
@@ -78,7 +88,7 @@ void MakeAccountPage::addTitle()
 
 void MakeAccountPage::addBlock(const Block& block)
 {
-    auto* label = new TextItem(QString::fromLatin1(block.label),
+    auto* label = new TextItem(tr(block.label),
                                TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 26});
     // A column as wide as its wider part, the label and the box each centred in it.
     const qreal width = qMax(kBoxWidth, label->size().width());
@@ -119,7 +129,7 @@ QFuture<void> MakeAccountPage::ask(Field field)
             block = &candidate;
     const std::optional<std::string>& value = controller.usersRegister.value().*field;
     return continueFor(this,
-                       Global::showInput(QString::fromLatin1(block->hint),
+                       Global::showInput(tr(block->hint),
                                          value ? QString::fromStdString(*value) : QString(), block->obscureText),
                        [this, field](const QString& text) {
                            bf::UsersRegister form = controller.usersRegister.value();
@@ -132,7 +142,7 @@ void MakeAccountPage::createAccount()
 {
     const bf::UsersRegister& form = controller.usersRegister.value();
     if (const std::optional<std::string> message = form.getValidate()) {
-        Global::showMessage(QString::fromStdString(*message), Global::redAccent);
+        Global::showMessage(validationText(*message), Global::redAccent);
         return;
     }
     if (!m_submission.begin())

@@ -9,7 +9,7 @@ OkayButton::OkayButton(std::function<void()> onTap, QGraphicsItem* parent) : Tap
     auto* picture = new AnimatedPictureItem(QStringLiteral("assets/v2_images/new_account_btn.gif"), kCycleMilliseconds,
                                             80, this);
     setSize(picture->size());
-    auto* label = new TextItem(QStringLiteral("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 20},
+    auto* label = new TextItem(tr("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 20},
                                this);
     label->setPos(15, 28);
 }

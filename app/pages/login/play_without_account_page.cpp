@@ -24,7 +24,7 @@ constexpr qreal kCardMarginY = 10;
 
 QString nameMessage(const QString& text)
 {
-    return text.isEmpty() ? QStringLiteral("Please input your name") : QString();
+    return text.isEmpty() ? PlayWithoutAccountPage::tr("Please input your name") : QString();
 }
 
 } // namespace
@@ -42,13 +42,13 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     qreal y = 15;
     TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 73);
     titleStyle.lineHeight = 0.8;
-    auto* title = new TextItem(QStringLiteral("Play without\naccount!"), titleStyle);
+    auto* title = new TextItem(tr("Play without\naccount!"), titleStyle);
     title->setAlignment(Qt::AlignHCenter);
     title->setWrapWidth(title->size().width());
     new FixedImage(title, y, (canvasWidth - title->size().width()) / 2, canvas);
     y += title->size().height();
 
-    auto* prompt = new TextItem(QStringLiteral("Enter your name..."),
+    auto* prompt = new TextItem(tr("Enter your name..."),
                                 TextStyle{.family = QStringLiteral("MoreSugar"), .size = 45});
     new FixedImage(prompt, y, (canvasWidth - prompt->size().width()) / 2, canvas);
     y += prompt->size().height();
@@ -64,7 +64,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     m_close->setSize(QSizeF(40, 38));
     new FixedImage(m_close, 10, cardSize.width() - 25 - 40, card);
     const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 30, .weight = QFont::Bold};
-    m_nameField = new InputField(cardSize.width() - 50 - 50, QStringLiteral("Input your name"),
+    m_nameField = new InputField(cardSize.width() - 50 - 50, tr("Input your name"),
                                  InputField::Look{.text = nameStyle,
                                                   .hint = hintStyleFor(nameStyle),
                                                   .cornerRadius = 35},
@@ -73,7 +73,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     new FixedImage(card, y, (canvasWidth - cardSize.width()) / 2, canvas);
     y += cardSize.height();
 
-    auto* label = new TextItem(QStringLiteral("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+    auto* label = new TextItem(tr("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
     m_okay = new ActionButton(label, [this] { submit(); }, 400, QColor(Qt::black));
     new FixedImage(m_okay, y, (canvasWidth - 400) / 2, canvas);
 
@@ -93,7 +93,7 @@ PlayWithoutAccountPage::~PlayWithoutAccountPage()
 
 void PlayWithoutAccountPage::showInput()
 {
-    continueFor(this, Global::showInput(QStringLiteral("Input your name"), m_nameField->text()),
+    continueFor(this, Global::showInput(tr("Input your name"), m_nameField->text()),
                 [this](const QString& text) {
                     m_nameField->setText(text);
                     m_nameField->validate();

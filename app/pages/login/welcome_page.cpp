@@ -42,12 +42,12 @@ void WelcomePage::addCentreColumn()
     new FixedImage(title, 0, (kCanvasWidth - kTitleWidth) / 2, body());
 
     qreal top = title->size().height() + kTitleGap;
-    m_makeAccount = addButton(QStringLiteral("Make new account"), [] { Global::to(new MakeAccountPage); }, top);
+    m_makeAccount = addButton(tr("Make new account"), [] { Global::to(new MakeAccountPage); }, top);
     top += m_makeAccount->size().height() + kButtonGap;
-    m_login = addButton(QStringLiteral("Log in"), [] { Global::to(new LoginPage); }, top);
+    m_login = addButton(tr("Log in"), [] { Global::to(new LoginPage); }, top);
     top += m_login->size().height() + kButtonGap;
     m_playWithoutAccount =
-        addButton(QStringLiteral("Play with out account"), [] { Global::to(new PlayWithoutAccountPage); }, top);
+        addButton(tr("Play with out account"), [] { Global::to(new PlayWithoutAccountPage); }, top);
 }
 
 ActionButton* WelcomePage::addButton(const QString& label, std::function<void()> onPressed, qreal top)

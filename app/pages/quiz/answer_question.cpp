@@ -56,7 +56,7 @@ void AnswerQuestion::choose()
         TextStyle reward = defaultStyle();
         reward.fill = m_color;
         reward.lineHeight = 1.5;
-        m_reward = new TextItem(QStringLiteral("+5D"), reward, this);
+        m_reward = new TextItem(tr("+5D"), reward, this);
     }
     layOut();
     m_onAnswer(m_answer);

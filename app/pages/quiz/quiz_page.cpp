@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include <QCoreApplication>
 #include <QException>
 #include <QFuture>
 #include <QGraphicsRectItem>
@@ -57,7 +58,20 @@ constexpr std::chrono::milliseconds kPause = 1s;
 QString questionTitle(std::int64_t age)
 {
     const std::int64_t number = age < std::numeric_limits<std::int64_t>::max() ? age + 1 : age;
-    return QStringLiteral("Question\n") + QString::number(number).rightJustified(2, u'0');
+    return QCoreApplication::translate("QuizPage", "Question\n%1").arg(QString::number(number).rightJustified(2, u'0'));
+}
+
+// A level's name as the player reads it. The catalogue's names ("newborn", ...) also name the
+// pictures, so they stay the same in every language and are translated here.
+QString shownLevelName(const std::string& levelName)
+{
+    static constexpr const char* kStageNames[] = {QT_TRANSLATE_NOOP("QuizPage", "newborn"),
+                                                  QT_TRANSLATE_NOOP("QuizPage", "teenager"),
+                                                  QT_TRANSLATE_NOOP("QuizPage", "adult")};
+    for (const char* name : kStageNames)
+        if (levelName == name)
+            return QCoreApplication::translate("QuizPage", name);
+    return QString::fromStdString(levelName);
 }
 
 // The segments filled: the answers given in the current stage, 0 to 9.
@@ -189,7 +203,7 @@ void QuizPage::showPet(const bf::MyPets& pet)
     const bf::PetView view(pet, Global::catalogue(), backend);
     m_name->setText(QString::fromStdString(pet.name.value_or(std::string())));
     const bf::LevelsBean* level = view.getCurrentLevel();
-    m_levelName->setText(level ? QString::fromStdString(level->level_name) : QString());
+    m_levelName->setText(level ? shownLevelName(level->level_name) : QString());
     m_pet->show(view.bindedAccessoriesQuiz());
 }
 

@@ -35,7 +35,7 @@ QuizStartPage::QuizStartPage(QWidget* parent) : MainScaffold(std::nullopt, paren
     new FixedImage(m_start, (canvasSize.height() - columnHeight) / 2 + kSpaceAboveButton,
                    (canvasSize.width() - kPictureWidth) / 2, canvas);
 
-    m_title = new TextItem(QStringLiteral("Start the quiz"),
+    m_title = new TextItem(tr("Start the quiz"),
                            TextStyle{.family = QStringLiteral("DynaPuff"), .size = 90, .weight = QFont::Bold});
     new FixedImage(m_title, 20, 80, canvas);
 }

@@ -126,7 +126,7 @@ void ShopConfigPage::buildPanel(QGraphicsItem* canvas)
     const qreal inner = kPanelWidth - 2 * kPanelPadding;
     qreal y = kPanelPadding;
 
-    auto* title = new TextItem(QStringLiteral("Setting"),
+    auto* title = new TextItem(tr("Setting"),
                                TextStyle{.family = QStringLiteral("Quicksand"), .size = 18, .fill = Qt::white}, panel);
     title->setPos(kPanelPadding, y);
     y += title->size().height() + kGap;
@@ -138,7 +138,7 @@ void ShopConfigPage::buildPanel(QGraphicsItem* canvas)
     y += kFieldHeight + kGap;
 
     const qreal half = (inner - kGap) / 2;
-    m_stage = choice({{QStringLiteral("Newborn"), 1}, {QStringLiteral("Teenager"), 2}, {QStringLiteral("Adult"), 3}},
+    m_stage = choice({{tr("Newborn"), 1}, {tr("Teenager"), 2}, {tr("Adult"), 3}},
                      QRectF(kPanelPadding, y, half, kFieldHeight), panel);
     m_growth = choice({{QStringLiteral("0-2"), 0}, {QStringLiteral("3-5"), 1}, {QStringLiteral("6-8"), 2},
                        {QStringLiteral("9"), 3}},
@@ -213,11 +213,11 @@ void ShopConfigPage::saveAccessory()
 {
     const bf::PetAccessory placement = m_edited.value();
     if (!placement.accessory_id) {
-        Global::showMessage(QStringLiteral("Please pick a accessory"), kWarning);
+        Global::showMessage(tr("Please pick a accessory"), kWarning);
         return;
     }
     if (!placement.animal_id) {
-        Global::showMessage(QStringLiteral("There is no animal to place the accessory on"), kWarning);
+        Global::showMessage(tr("There is no animal to place the accessory on"), kWarning);
         return;
     }
     // The answer is every placement of the animal: it becomes the catalogue's, and the pet's

@@ -130,7 +130,7 @@ void ShopPage::buy(const std::string& accessoryId)
 {
     const std::int64_t balance = m_userController->user.value().coin.value_or(0);
     if (balance < kAccessoryPrice) {
-        Global::showMessage(QStringLiteral("Not enough coins!"), Global::redAccent);
+        Global::showMessage(tr("Not enough coins!"), Global::redAccent);
         return;
     }
     const std::int64_t left = balance - kAccessoryPrice;

@@ -113,17 +113,17 @@ void RedirectPage::offerRecovery()
     // A refused token has signed the player out, and the runner is entering "/" itself.
     if (!Global::user)
         return;
-    auto* note = new TextItem(QStringLiteral("Your pet could not be fetched."),
+    auto* note = new TextItem(tr("Your pet could not be fetched."),
                               TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
     new FixedImage(note, 130, (Global::targetPlatform.width() - note->size().width()) / 2, body());
 
     const TextStyle labelStyle{.family = QStringLiteral("LobsterTwo"), .size = 30};
     const qreal left = (Global::targetPlatform.width() - kButtonWidth) / 2;
-    m_tryAgain = new ActionButton(new TextItem(QStringLiteral("Try again"), labelStyle), [] { go(u"/"); },
+    m_tryAgain = new ActionButton(new TextItem(tr("Try again"), labelStyle), [] { go(u"/"); },
                                   kButtonWidth, Qt::black);
     new FixedImage(m_tryAgain, 210, left, body());
     m_backToStart = new ActionButton(
-        new TextItem(QStringLiteral("Back to start"), labelStyle),
+        new TextItem(tr("Back to start"), labelStyle),
         [] {
             // Nothing stored is deleted: the next start still finds this player. Only the player
             // in memory goes, so the welcome screen's paths start from nobody.

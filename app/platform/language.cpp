@@ -1,0 +1,52 @@
+#include "platform/language.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTranslator>
+
+#include "log.h"
+
+namespace language {
+
+namespace {
+QString s_current = QStringLiteral("en");
+}
+
+QString chooseLanguage(const QString& configured, const QLocale& systemLocale)
+{
+    const QString wanted = configured.trimmed().toLower();
+    if (wanted == QLatin1String("vi") || wanted == QLatin1String("en"))
+        return wanted;
+    return systemLocale.language() == QLocale::Vietnamese ? QStringLiteral("vi") : QStringLiteral("en");
+}
+
+QString configuredLanguage()
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("brackenfold"),
+                             QStringLiteral("brackenfold"));
+    return settings.value(QStringLiteral("language")).toString();
+}
+
+bool install(const QString& language)
+{
+    if (language == QLatin1String("en")) {
+        s_current = language;
+        return true;
+    }
+    // One translator for the whole run: installed once, never removed.
+    static auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral(":/i18n/brackenfold_") + language)) {
+        bf::logLine("language: no translation for " + language.toStdString() + ", the game stays in English");
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    s_current = language;
+    return true;
+}
+
+QString current()
+{
+    return s_current;
+}
+
+} // namespace language

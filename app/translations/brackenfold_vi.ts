@@ -1,0 +1,441 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="vi_VN">
+<context>
+    <name>AboutPage</name>
+    <message>
+        <source>We made this little game to help children learn why wild animals need protecting, and to meet some of Vietnam&apos;s endangered animals up close, so that more people will stand up for them. We thank our families for their patience, our teachers for their guidance, and every friend and supporter who played our early versions, as well as our sponsor, who made this work possible. Our warm thanks also go to our partner conservation organisation, whose rescue teams care for these animals every day; you can support them through their donation page, which you will find in this game.</source>
+        <translation>Chúng mình làm trò chơi nhỏ này để giúp các bạn nhỏ hiểu vì sao động vật hoang dã cần được bảo vệ, và để được gặp thật gần một vài loài vật quý hiếm của Việt Nam, để ngày càng nhiều người đứng lên bảo vệ chúng. Cảm ơn gia đình đã luôn kiên nhẫn, thầy cô đã tận tình chỉ bảo, các bạn bè và những người đã chơi thử những phiên bản đầu tiên, cùng nhà tài trợ đã giúp công việc này thành hiện thực. Chúng mình cũng cảm ơn tổ chức bảo tồn đối tác, nơi các đội cứu hộ ngày ngày chăm sóc những loài vật này; bạn có thể ủng hộ họ qua trang quyên góp có trong trò chơi.</translation>
+    </message>
+    <message>
+        <source>Acknowledgments</source>
+        <translation>Lời cảm ơn</translation>
+    </message>
+</context>
+<context>
+    <name>AnswerQuestion</name>
+    <message>
+        <source>+5D</source>
+        <translation>+5 xu</translation>
+    </message>
+</context>
+<context>
+    <name>ChooseAnimalNamePage</name>
+    <message>
+        <source>Please input your pet name</source>
+        <translation>Bạn hãy đặt tên cho thú cưng nhé</translation>
+    </message>
+    <message>
+        <source>CHOOSE YOUR PET NAME</source>
+        <translation>ĐẶT TÊN CHO THÚ CƯNG</translation>
+    </message>
+    <message>
+        <source>Input your pet name</source>
+        <translation>Nhập tên thú cưng</translation>
+    </message>
+    <message>
+        <source>Okay!</source>
+        <translation>Đồng ý!</translation>
+    </message>
+</context>
+<context>
+    <name>ChooseAnimalPage</name>
+    <message>
+        <source>Choose your
+animals</source>
+        <translation>Con vật nào
+bạn chọn?</translation>
+    </message>
+    <message>
+        <source>Panda</source>
+        <translation>Gấu trúc</translation>
+    </message>
+    <message>
+        <source>Pika rabbit</source>
+        <translation>Thỏ pika</translation>
+    </message>
+    <message>
+        <source>Rhino</source>
+        <translation>Tê giác</translation>
+    </message>
+    <message>
+        <source>Saola</source>
+        <translation>Sao la</translation>
+    </message>
+</context>
+<context>
+    <name>DonatePage</name>
+    <message>
+        <source>Donate for Critically Endangered Gibbon</source>
+        <translation>Quyên góp cho loài vượn cực kỳ nguy cấp</translation>
+    </message>
+    <message>
+        <source>Dontate for safeguarding Vietnam’s Biodiversity</source>
+        <translation>Quyên góp để bảo vệ đa dạng sinh học Việt Nam</translation>
+    </message>
+</context>
+<context>
+    <name>DonateThanksPage</name>
+    <message>
+        <source>Thanks for donating</source>
+        <translation>Cảm ơn bạn đã ủng hộ</translation>
+    </message>
+</context>
+<context>
+    <name>EmailStartPage</name>
+    <message>
+        <source>OPEN</source>
+        <translation>MỞ</translation>
+    </message>
+    <message>
+        <source>OUTLOOK?</source>
+        <translation>OUTLOOK?</translation>
+    </message>
+    <message>
+        <source>Go to outlook</source>
+        <translation>Mở Outlook</translation>
+    </message>
+</context>
+<context>
+    <name>GetDataAPI</name>
+    <message>
+        <source>Hệ tống lỗi, vui lòng thử lại.</source>
+        <translation>Hệ thống lỗi, vui lòng thử lại.</translation>
+    </message>
+    <message>
+        <source>The answer is not valid UTF-8 text.</source>
+        <translation>Máy chủ gửi về dữ liệu không đọc được (không phải UTF-8).</translation>
+    </message>
+    <message>
+        <source>The answer is not valid ASCII text.</source>
+        <translation>Máy chủ gửi về dữ liệu không đọc được (không phải ASCII).</translation>
+    </message>
+</context>
+<context>
+    <name>HomePage</name>
+    <message>
+        <source>Game</source>
+        <translation>Trò chơi</translation>
+    </message>
+    <message>
+        <source>Hey!
+Welcome to
+our app!</source>
+        <translation>Chào!
+Mừng bạn
+đến chơi!</translation>
+    </message>
+    <message>
+        <source>Shop</source>
+        <translation>Cửa hàng</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Thông tin</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Quyên góp</translation>
+    </message>
+    <message>
+        <source>Email us</source>
+        <translation>Gửi thư</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Giới thiệu</translation>
+    </message>
+    <message>
+        <source>Look after your pet</source>
+        <translation>Chăm sóc thú cưng</translation>
+    </message>
+</context>
+<context>
+    <name>InformationPage</name>
+    <message>
+        <source>Infomation</source>
+        <translation>Thông tin</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingDialog</name>
+    <message>
+        <source>Đang tải...</source>
+        <translation>Đang tải...</translation>
+    </message>
+</context>
+<context>
+    <name>LocalStorage</name>
+    <message>
+        <source>Your game could not be saved on this computer. Please try again.</source>
+        <translation>Không lưu được trò chơi trên máy tính này. Bạn hãy thử lại nhé.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginPage</name>
+    <message>
+        <source>Log in</source>
+        <translation>Đăng nhập</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mật khẩu</translation>
+    </message>
+    <message>
+        <source>Input your username</source>
+        <translation>Nhập tên đăng nhập</translation>
+    </message>
+    <message>
+        <source>Input your password</source>
+        <translation>Nhập mật khẩu</translation>
+    </message>
+</context>
+<context>
+    <name>MakeAccountPage</name>
+    <message>
+        <source>Please input all required fields</source>
+        <translation>Bạn hãy điền đủ tất cả các ô nhé</translation>
+    </message>
+    <message>
+        <source>Password and confirm password do not match</source>
+        <translation>Hai mật khẩu chưa giống nhau</translation>
+    </message>
+    <message>
+        <source>Name ( do not use your usual name )</source>
+        <translation>Tên ( đừng dùng tên thật của bạn )</translation>
+    </message>
+    <message>
+        <source>Input your name</source>
+        <translation>Nhập tên của bạn</translation>
+    </message>
+    <message>
+        <source>Login name</source>
+        <translation>Tên đăng nhập</translation>
+    </message>
+    <message>
+        <source>Input your username</source>
+        <translation>Nhập tên đăng nhập</translation>
+    </message>
+    <message>
+        <source>Create your own password</source>
+        <translation>Tạo mật khẩu của riêng bạn</translation>
+    </message>
+    <message>
+        <source>Input your pasword</source>
+        <translation>Nhập mật khẩu</translation>
+    </message>
+    <message>
+        <source>Enter your password one more time</source>
+        <translation>Nhập lại mật khẩu một lần nữa</translation>
+    </message>
+    <message>
+        <source>Confirm your pasword</source>
+        <translation>Nhập lại mật khẩu</translation>
+    </message>
+    <message>
+        <source>Make a</source>
+        <translation>Tạo</translation>
+    </message>
+    <message>
+        <source>NEW ACCOUNT</source>
+        <translation>TÀI KHOẢN MỚI</translation>
+    </message>
+</context>
+<context>
+    <name>Network</name>
+    <message>
+        <source>The answer is larger than %1 MB.</source>
+        <translation>Dữ liệu máy chủ gửi về lớn hơn %1 MB.</translation>
+    </message>
+    <message>
+        <source>The answer took too long.</source>
+        <translation>Máy chủ trả lời quá lâu.</translation>
+    </message>
+</context>
+<context>
+    <name>OkayButton</name>
+    <message>
+        <source>Okay!</source>
+        <translation>Đồng ý!</translation>
+    </message>
+</context>
+<context>
+    <name>PlayWithoutAccountPage</name>
+    <message>
+        <source>Please input your name</source>
+        <translation>Bạn hãy nhập tên nhé</translation>
+    </message>
+    <message>
+        <source>Play without
+account!</source>
+        <translation>Chơi không cần
+tài khoản!</translation>
+    </message>
+    <message>
+        <source>Enter your name...</source>
+        <translation>Nhập tên của bạn...</translation>
+    </message>
+    <message>
+        <source>Input your name</source>
+        <translation>Nhập tên của bạn</translation>
+    </message>
+    <message>
+        <source>Okay!</source>
+        <translation>Đồng ý!</translation>
+    </message>
+</context>
+<context>
+    <name>ProfilePage</name>
+    <message>
+        <source>Your profile</source>
+        <translation>Hồ sơ của bạn</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Tên</translation>
+    </message>
+    <message>
+        <source>Email/Phone</source>
+        <translation>Email/Điện thoại</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mật khẩu</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>Xóa tài khoản</translation>
+    </message>
+    <message>
+        <source>Make a new account</source>
+        <translation>Tạo tài khoản mới</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Đăng xuất</translation>
+    </message>
+    <message>
+        <source>Delete Account</source>
+        <translation>Xóa tài khoản</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete your account? This action cannot be undone.</source>
+        <translation>Bạn có chắc chắn muốn xóa tài khoản không? Đã xóa rồi thì không lấy lại được đâu.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Xóa</translation>
+    </message>
+</context>
+<context>
+    <name>QuizPage</name>
+    <message>
+        <source>Question
+%1</source>
+        <translation>Câu hỏi
+%1</translation>
+    </message>
+    <message>
+        <source>newborn</source>
+        <translation>sơ sinh</translation>
+    </message>
+    <message>
+        <source>teenager</source>
+        <translation>thiếu niên</translation>
+    </message>
+    <message>
+        <source>adult</source>
+        <translation>trưởng thành</translation>
+    </message>
+</context>
+<context>
+    <name>QuizStartPage</name>
+    <message>
+        <source>Start the quiz</source>
+        <translation>Bắt đầu đố vui</translation>
+    </message>
+</context>
+<context>
+    <name>RedirectPage</name>
+    <message>
+        <source>Your pet could not be fetched.</source>
+        <translation>Chưa tải được thú cưng của bạn.</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Thử lại</translation>
+    </message>
+    <message>
+        <source>Back to start</source>
+        <translation>Về màn hình đầu</translation>
+    </message>
+</context>
+<context>
+    <name>SettingPage</name>
+    <message>
+        <source>SETTING</source>
+        <translation>CÀI ĐẶT</translation>
+    </message>
+    <message>
+        <source>Edit profile</source>
+        <translation>Sửa hồ sơ</translation>
+    </message>
+</context>
+<context>
+    <name>ShopConfigPage</name>
+    <message>
+        <source>Setting</source>
+        <translation>Cài đặt</translation>
+    </message>
+    <message>
+        <source>Newborn</source>
+        <translation>Sơ sinh</translation>
+    </message>
+    <message>
+        <source>Teenager</source>
+        <translation>Thiếu niên</translation>
+    </message>
+    <message>
+        <source>Adult</source>
+        <translation>Trưởng thành</translation>
+    </message>
+    <message>
+        <source>Please pick a accessory</source>
+        <translation>Hãy chọn một phụ kiện</translation>
+    </message>
+    <message>
+        <source>There is no animal to place the accessory on</source>
+        <translation>Không có con vật nào để đặt phụ kiện lên</translation>
+    </message>
+</context>
+<context>
+    <name>ShopPage</name>
+    <message>
+        <source>Not enough coins!</source>
+        <translation>Không đủ xu rồi!</translation>
+    </message>
+</context>
+<context>
+    <name>WelcomePage</name>
+    <message>
+        <source>Make new account</source>
+        <translation>Tạo tài khoản mới</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>Đăng nhập</translation>
+    </message>
+    <message>
+        <source>Play with out account</source>
+        <translation>Chơi không cần tài khoản</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A child on a Vietnamese desktop (LANG=vi_VN.UTF-8), end to end with the real game (its e2e
+# build) in a 1600 × 1000 window, clicked with xdotool at the canvas' coordinates doubled:
+# "Chơi không cần tài khoản" → name → the panda → the pet's name → home → the quiz. The game asks
+# the backend for the catalogue in Vietnamese and shows it; the player and the pet are stored
+# exactly as in English (the stage stays "Newborn"). Screenshots go to the output folder.
+#
+# usage: play_in_vietnamese.sh GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR
+# Needs an X display (scripts/test runs ctest under xvfb-run); skipped (77) without one.
+set -euo pipefail
+
+game=$1 server=$2 source=$3 authority=$4 out=$5
+source "$(dirname "$0")/e2e_session.sh"
+# Only the game's locale: the tools of this script keep theirs.
+game_binary=$game
+game="$work/game-vi"
+printf '#!/bin/sh\nexec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=vi_VN.UTF-8 "%s" "$@"\n' "$game_binary" >"$game"
+chmod +x "$game"
+
+start_game
+sleep 10 # the start route fetches the catalogue, then shows the welcome screen
+shot 01-welcome
+grep -q 'Gấu trúc lớn' "$work/game.log" || fail "the catalogue did not arrive in Vietnamese"
+
+tap 400 351 # "Chơi không cần tài khoản"
+shot 02-play-without-account
+enter_text 400 331 "Mai Anh"
+tap 400 473 # "Đồng ý!"
+shot 03-choose-animal
+tap 110 235 # the panda
+shot 04-pet-name
+enter_text 400 275 "Tre"
+tap 400 370 # "Đồng ý!"
+wait_stored StorageType.MyPet || fail "the pet was not stored"
+sleep 8
+shot 05-home
+on_home 05-home || fail "the home screen is not showing"
+grep -q '"fullName":"Mai Anh"' <<<"$(stored StorageType.User)" || fail "stored user: $(stored StorageType.User)"
+pet=$(stored StorageType.MyPet)
+grep -q '"animalId":"panda"' <<<"$pet" && grep -q '"stage":"Newborn"' <<<"$pet" || fail "stored pet: $pet"
+
+tap 700 430 # "Trò chơi"
+shot 06-quiz-start
+tap 400 280 # the start button
+shot 07-quiz-question
+tap 450 176 # the first answer row, right or wrong
+shot 08-quiz-answered
+echo "e2e: passed"
