@@ -34,7 +34,8 @@ void startGame(std::function<void(MyApp&)> shown)
     deployment::current();
     network::preloadTrustedCas(); // the start screen's first request needs them
     // The configured language, or else the desktop's: before any screen builds its texts.
-    language::install(language::chooseLanguage(language::configuredLanguage(), QLocale::system()));
+    language::install(language::chooseLanguage(QString::fromStdString(deployment::current().language),
+                                               QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Room for the full-window pictures of a large window, rendered at its pixel size.
     QPixmapCache::setCacheLimit(48 * 1024);

@@ -73,6 +73,15 @@ Parsed<std::string> accountId(const QString& text)
     return text.toStdString();
 }
 
+// A language the game has texts in; empty means the desktop's.
+Parsed<std::string> languageCode(const QString& text)
+{
+    const QString code = text.toLower();
+    if (!code.isEmpty() && code != QLatin1String("en") && code != QLatin1String("vi"))
+        return Problem{"the game speaks \"en\" and \"vi\""};
+    return code.toStdString();
+}
+
 // A PEM file; empty means only the system's CAs.
 Parsed<QList<QSslCertificate>> authorityFile(const QString& path)
 {
@@ -116,6 +125,7 @@ const std::vector<Key>& keys()
         key("video_watch_prefix", &Settings::watchPagePrefix, watchPrefix),
         key("donation_address", &Settings::donationUrl, webPage),
         key("administrator_id", &Settings::administratorId, accountId),
+        key("language", &Settings::language, languageCode),
     };
     return all;
 }

@@ -30,6 +30,8 @@ struct Settings {
     std::string administratorId;
     // Trusted for the backend besides the system's CAs.
     QList<QSslCertificate> certificateAuthorities;
+    // The language of the game's texts ("en" or "vi"); empty: the desktop's.
+    std::string language;
 };
 
 // The values compiled into the build.

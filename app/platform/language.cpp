@@ -1,7 +1,6 @@
 #include "platform/language.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTranslator>
 
 #include "log.h"
@@ -18,13 +17,6 @@ QString chooseLanguage(const QString& configured, const QLocale& systemLocale)
     if (wanted == QLatin1String("vi") || wanted == QLatin1String("en"))
         return wanted;
     return systemLocale.language() == QLocale::Vietnamese ? QStringLiteral("vi") : QStringLiteral("en");
-}
-
-QString configuredLanguage()
-{
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("brackenfold"),
-                             QStringLiteral("brackenfold"));
-    return settings.value(QStringLiteral("language")).toString();
 }
 
 bool install(const QString& language)

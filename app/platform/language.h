@@ -10,9 +10,6 @@ namespace language {
 // the desktop: a Vietnamese desktop gets Vietnamese, every other English.
 QString chooseLanguage(const QString& configured, const QLocale& systemLocale);
 
-// The `language` key of the game's configuration file, empty when it is not set.
-QString configuredLanguage();
-
 // Loads the compiled translation of `language` into the application (English needs none) and
 // remembers the choice for current(). Returns false when the translation cannot be loaded, in
 // which case the game stays in English.

@@ -9,7 +9,7 @@
 //
 // BRACKENFOLD_SCREENS_DIR=folder also saves each screen at 1600 × 1000 there (tools/screens-sheet).
 // Another language: BRACKENFOLD_TEST_LANGUAGE=vi runs the same rows with the game's translation
-// for that language loaded (":/i18n/brackenfold_vi.qm"); the exceptions hold for every language.
+// for that language installed, and the catalogue in it; the exceptions hold for every language.
 #include <functional>
 #include <map>
 
@@ -17,7 +17,6 @@
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QTest>
-#include <QTranslator>
 
 #include "api/api.h"
 #include "api/services/animals_provider.h"
@@ -42,6 +41,7 @@
 #include "pages/shop/shop_config_page.h"
 #include "pages/start/redirect_page.h"
 #include "platform/dialog_layer.h"
+#include "platform/language.h"
 #include "platform/input_sheet.h"
 #include "platform/page_stack.h"
 #include "platform/picture_item.h"
@@ -146,7 +146,6 @@ class ScreensInCanvasTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScreenFixture> m_fixture;
-    std::unique_ptr<QTranslator> m_translator;
     std::vector<bf::DataAnimal> m_catalogue;
     struct Screen {
         // Opens the screen on top of what it needs and returns its page.
@@ -287,12 +286,9 @@ class ScreensInCanvasTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        if (const QByteArray language = qgetenv("BRACKENFOLD_TEST_LANGUAGE"); !language.isEmpty()) {
-            m_translator = std::make_unique<QTranslator>();
-            const QString file = QStringLiteral(":/i18n/brackenfold_") + QString::fromLatin1(language) + QStringLiteral(".qm");
-            QVERIFY2(m_translator->load(file), qPrintable(QStringLiteral("no translation ") + file));
-            QCoreApplication::installTranslator(m_translator.get());
-        }
+        // The game's own switch: its texts, and the catalogue asked for in that language.
+        if (const QString chosen = QString::fromLatin1(qgetenv("BRACKENFOLD_TEST_LANGUAGE")); !chosen.isEmpty())
+            QVERIFY2(language::install(chosen), qPrintable(QStringLiteral("no translation for ") + chosen));
         m_fixture = std::make_unique<ScreenFixture>();
         QVERIFY2(m_fixture->setUpError().isEmpty(), qPrintable(m_fixture->setUpError()));
         registerQuizRoutes();

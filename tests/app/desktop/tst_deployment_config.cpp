@@ -23,6 +23,7 @@ QString field(const deployment::Settings& settings, const QString& key)
                               : key == u"video_watch_prefix"    ? &settings.watchPagePrefix
                               : key == u"donation_address"      ? &settings.donationUrl
                               : key == u"administrator_id"      ? &settings.administratorId
+                              : key == u"language"              ? &settings.language
                                                                 : nullptr;
     return text ? QString::fromStdString(*text) : QString();
 }
@@ -126,6 +127,9 @@ private Q_SLOTS:
         row("administrator", "administrator_id", "7f3a-42", true);
         row("no administrator", "administrator_id", "", true);
         row("administrator with a blank", "administrator_id", "7 42", false);
+        row("Vietnamese", "language", "vi", true);
+        row("the desktop's language", "language", "", true);
+        row("a language without texts", "language", "fr", false);
     }
     void eachKey()
     {
