@@ -8,6 +8,7 @@ namespace bf::server {
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--content DIR] [--address ADDRESS] [--port PORT]\n"
     "                          [--connections N] [COMMAND]\n"
+    "       brackenfold-server --help\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds the database and tls/server.crt, .key.\n"
     "Operator commands (they do not start the server):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
@@ -42,6 +43,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
+        if (argument == "--help" || argument == "-h") {
+            // Asked for the usage: nothing else on the line matters, not even a missing --data.
+            line.help = true;
+            return line;
+        }
         if (argument == "--data")
             line.dataFolder = value();
         else if (argument == "--content")

@@ -1,5 +1,6 @@
 // Starts the game's shell exactly as the game does and, once the window has painted its first
 // frame, prints the wall-clock time (ns since the epoch) and the resident memory, then quits.
+// With --empty it shows a plain QWidget of the game window's size instead: the yardstick.
 // run_first_frame.py launches it repeatedly and subtracts its own launch time.
 #include <ctime>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include "my_app.h"
 #include "startup.h"
@@ -63,6 +65,13 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     FirstPaint watcher;
     application.installEventFilter(&watcher);
+    if (argc > 1 && std::string(argv[1]) == "--empty") {
+        QWidget empty;
+        empty.resize(MyApp::kDefaultSize);
+        empty.show();
+        watcher.root = &empty;
+        return application.exec();
+    }
     startGame([&watcher](MyApp& root) { watcher.root = &root; });
     return application.exec();
 }
