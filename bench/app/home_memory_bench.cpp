@@ -105,7 +105,7 @@ void visit(HomeControl control)
         fail("a home control opened nothing");
     QTest::qWait(350);
     // Whatever the screen fetches (the video list's metadata) has come in before it closes.
-    QTest::qWaitFor([] { return false; }, 300);
+    QTest::qWait(300);
     Global::back();
     waitForTop<HomePage>("going back did not return to the home screen");
 }
