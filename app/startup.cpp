@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QPixmapCache>
 
 #include "functions/audio_utils.h"
 #include "functions/global.h"
@@ -26,8 +25,6 @@ void startGame(std::function<void(MyApp&)> shown)
 {
     network::preloadTrustedCas(); // the start screen's first request needs them
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Room for the full-window pictures of a large window, rendered at its pixel size.
-    QPixmapCache::setCacheLimit(48 * 1024);
     FontRegistry::registerBundledFonts();
     KeepAwake::enable();
     Global::init();

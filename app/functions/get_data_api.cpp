@@ -295,12 +295,8 @@ void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
                        });
 }
 
-void start(const ExchangePtr& exchange)
+void sendAndWatch(const ExchangePtr& exchange)
 {
-    bf::logLine("ShowLoading");
-    if (Global::loadingController)
-        Global::loadingController->showLoading();
-
     QNetworkReply* reply = nullptr;
     try {
         reply = send(*exchange);
@@ -320,6 +316,14 @@ void start(const ExchangePtr& exchange)
     network::limit(reply, request_limits::kAnswerBytesLimit);
     QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(),
                      [exchange, reply] { answerArrived(exchange, reply); });
+}
+
+void start(const ExchangePtr& exchange)
+{
+    bf::logLine("ShowLoading");
+    if (Global::loadingController)
+        Global::loadingController->showLoading();
+    network::whenTrustReady([exchange] { sendAndWatch(exchange); });
 }
 
 } // namespace

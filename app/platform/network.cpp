@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -82,6 +83,21 @@ std::unique_ptr<QNetworkAccessManager> makeManager()
 void preloadTrustedCas()
 {
     systemCas();
+}
+
+void whenTrustReady(std::function<void()> next)
+{
+    const QFuture<QList<QSslCertificate>>& loading = systemCas();
+    if (loading.isFinished()) {
+        next();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QList<QSslCertificate>>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, next = std::move(next)] {
+        watcher->deleteLater();
+        next();
+    });
+    watcher->setFuture(loading);
 }
 
 void installTrustedCas()
