@@ -1,5 +1,10 @@
 #include "startup.h"
 
+#include <cstdlib> // defines __GLIBC__ on glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QLocale>
 
@@ -17,6 +22,13 @@
 
 void prepareProcess()
 {
+#ifdef __GLIBC__
+    // Pictures are decoded and rendered in blocks of megabytes. glibc raises its mmap threshold
+    // to the size of each such block freed, so later ones land in the heap, whose freed holes it
+    // cannot give back: every screen visited left its pictures' worth of resident memory behind.
+    // A fixed threshold keeps large blocks in their own mappings, returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
 }
