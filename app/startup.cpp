@@ -16,7 +16,6 @@
 #include "pages/login/login_routes.h"
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
-#include "platform/font_registry.h"
 #include "platform/keep_awake.h"
 #include "platform/network.h"
 
@@ -37,7 +36,6 @@ void startGame(std::function<void(MyApp&)> shown)
 {
     network::preloadTrustedCas(); // the start screen's first request needs them
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    FontRegistry::registerBundledFonts();
     KeepAwake::enable();
     Global::init();
     // The screens' named routes, before the root enters "/". Tests that build a root themselves

@@ -63,9 +63,7 @@ std::optional<bf::Json> readFamiliesFile()
     return families;
 }
 
-} // namespace
-
-QStringList FontRegistry::registerBundledFonts()
+QStringList loadBundledFonts()
 {
     QStringList resolved;
     const std::optional<bf::Json> families = readFamiliesFile();
@@ -106,14 +104,24 @@ QStringList FontRegistry::registerBundledFonts()
     return resolved;
 }
 
+} // namespace
+
+QStringList FontRegistry::registerBundledFonts()
+{
+    static const QStringList resolved = loadBundledFonts();
+    return resolved;
+}
+
 QString FontRegistry::actualFamily(const QString& spelledFamily)
 {
+    registerBundledFonts();
     const auto found = spelledToActual().find(spelledFamily);
     return found == spelledToActual().end() ? spelledFamily : found->second.family;
 }
 
 QFont FontRegistry::font(const QString& spelledFamily, qreal pixelSize, int weight)
 {
+    registerBundledFonts();
     const auto found = spelledToActual().find(spelledFamily);
     const bool bundled = found != spelledToActual().end();
     QFont font(bundled ? found->second.family : spelledFamily);

@@ -9,8 +9,10 @@
 
 class FontRegistry {
 public:
-    // Loads every listed font file once; a file that cannot be loaded is one console line.
-    // Returns the spelled families that resolve to a bundled font.
+    // Loads every listed font file, once per run; a file that cannot be loaded is one console
+    // line. Returns the spelled families that resolve to a bundled font. The other members call
+    // it, so the files are read when the first screen asks for a font, not before the first frame
+    // (whose only text, the loading card's, is in the default font).
     static QStringList registerBundledFonts();
 
     // The bundled family behind a spelled one (the spelled one itself when unknown).

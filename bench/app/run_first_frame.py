@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game's start-up and memory beside an empty Qt Widgets window's, all in one run.
 
-Usage: run_first_frame.py <first_frame_bench> [runs] [--memory <home_memory_bench> [answers visits]]
+Usage: run_first_frame.py <first_frame_bench> <empty_window_bench> [runs]
+                          [--memory <home_memory_bench> [answers visits]]
 
 Needs an X display (run under xvfb-run). Runs, alternating so that the machine's load falls on
 both alike: the empty window and the game, `runs` times each (median first frame and resident
@@ -47,15 +48,15 @@ def main():
         at = arguments.index("--memory")
         memory_arguments = arguments[at + 1:]
         arguments = arguments[:at]
-    binary = arguments[0]
-    runs = int(arguments[1]) if len(arguments) > 1 else 15
+    binary, empty_binary = arguments[0], arguments[1]
+    runs = int(arguments[2]) if len(arguments) > 2 else 15
 
     # Warm the page cache and the font cache for both.
-    first_frame(binary, "--empty")
+    first_frame(empty_binary)
     first_frame(binary)
     empty, game = [], []
     for _ in range(runs):
-        empty.append(first_frame(binary, "--empty"))
+        empty.append(first_frame(empty_binary))
         game.append(first_frame(binary))
 
     def report(name, results):
