@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFutureWatcher>
@@ -12,6 +15,7 @@
 #include <QTimer>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "webview/web_view_address.h"
@@ -32,10 +36,13 @@ constexpr auto kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 // The system's CAs. Reading them costs about 1 ms per certificate here, and Qt's own
 // systemCaCertificates() reads each one twice on Debian (the directory's files and the bundle
 // made from them): so the bundle alone where there is one, once per run, on a worker thread
-// from the moment the game starts.
+// from the moment the game starts. That thread is niced: on a busy machine the read would
+// otherwise take as much of the CPU as the first frame does, while nothing waits for it yet.
 const QFuture<QList<QSslCertificate>>& systemCas()
 {
-    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run([] {
+    static QThreadPool reader;
+    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run(&reader, [] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const QList<QSslCertificate> bundle =
             QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
         return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
