@@ -1,9 +1,12 @@
 #include "my_app.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTextEdit>
 
 #include "components/loading_dialog.h"
@@ -50,7 +53,8 @@ MyApp::MyApp(QWidget* parent)
     : QWidget(parent), m_pages(new PageStack(this)), m_loading(new LoadingDialog(this))
 {
     setWindowTitle(QStringLiteral("BRACKENFOLD"));
-    setWindowIcon(QIcon(assets::resourcePath(u"assets/icon/brackenfold.png")));
+    // Decoded as the PNG it is: a QIcon of a file name probes every image format plugin first.
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(assets::resourcePath(u"assets/icon/brackenfold.png"), "PNG"))));
     setPalette(themePalette());
     resize(kDefaultSize);
     m_loading->hide();

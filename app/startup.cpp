@@ -1,9 +1,13 @@
 #include "startup.h"
 
+#include <cstdlib> // defines __GLIBC__ on glibc
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPixmapCache>
 
 #include "functions/audio_utils.h"
 #include "functions/global.h"
@@ -14,7 +18,6 @@
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
 #include "platform/deployment_config.h"
-#include "platform/font_registry.h"
 #include "platform/keep_awake.h"
 #include "platform/language.h"
 #include "platform/network.h"
@@ -22,6 +25,13 @@
 
 void prepareProcess()
 {
+#ifdef __GLIBC__
+    // Pictures are decoded and rendered in blocks of megabytes. glibc raises its mmap threshold
+    // to the size of each such block freed, so later ones land in the heap, whose freed holes it
+    // cannot give back: every screen visited left its pictures' worth of resident memory behind.
+    // A fixed threshold keeps large blocks in their own mappings, returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("brackenfold"));
     QCoreApplication::setApplicationName(QStringLiteral("brackenfold"));
     // The installed desktop entry: desktops match the window to it (its icon, its name).
@@ -37,9 +47,6 @@ void startGame(std::function<void(MyApp&)> shown)
     language::install(language::chooseLanguage(QString::fromStdString(deployment::current().language),
                                                QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Room for the full-window pictures of a large window, rendered at its pixel size.
-    QPixmapCache::setCacheLimit(48 * 1024);
-    FontRegistry::registerBundledFonts();
     KeepAwake::enable();
     Global::init();
     // The screens' named routes, before the root enters "/". Tests that build a root themselves

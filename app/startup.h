@@ -11,5 +11,6 @@ class MyApp;
 // the application object is destroyed.
 void startGame(std::function<void(MyApp&)> shown = {});
 
-// Process settings that must precede the QApplication (web view needs; root-only sandbox flag).
+// Process settings that must precede the QApplication: the application's names, and how the
+// allocator returns large freed blocks.
 void prepareProcess();

@@ -10,6 +10,7 @@ namespace bf::server {
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
     "                          [--port PORT] [--connections N] [COMMAND]\n"
+    "       brackenfold-server --help\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
     "--database, the SQLite database. --database postgresql://... stores everything in PostgreSQL\n"
     "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI).\n"
@@ -47,6 +48,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
                 throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
+        if (argument == "--help" || argument == "-h") {
+            // Asked for the usage: nothing else on the line matters, not even a missing --data.
+            line.help = true;
+            return line;
+        }
         if (argument == "--data")
             line.dataFolder = value();
         else if (argument == "--database") {

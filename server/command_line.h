@@ -15,6 +15,8 @@ struct CommandLine {
     std::string address = "127.0.0.1";
     int port = 8443;
     int connections = 256; // served at once
+    // --help or -h: print the usage and do nothing else.
+    bool help = false;
     // Empty: serve. Otherwise an operator command and its arguments.
     std::vector<std::string> command;
 };

@@ -85,6 +85,10 @@ int main(int argc, char** argv)
         std::cerr << "brackenfold-server: " << error.what() << "\n" << kUsage;
         return 2;
     }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
     // Whatever this process creates (database, journal, folders) is its owner's alone, whoever
     // made the data folder and whatever the caller's umask.
     umask(077);

@@ -107,7 +107,10 @@ std::string logText(const bf::Json& value, std::initializer_list<std::string_vie
     // member named like a secret (`"token":`; inside a string the quotes would be escaped).
     std::string text = jsonText(value);
     for (const std::string_view secret : secrets) {
-        const std::string member = "\"" + std::string(secret) + "\":";
+        // Appended piece by piece: `"\"" + std::string(secret)` draws g++ 12's false -Wrestrict
+        // overlap report at -O3 (GCC bug 105329).
+        std::string member(1, '"');
+        member.append(secret).append("\":");
         if (text.find(member) != std::string::npos)
             return jsonText(withoutKeys(value, secrets));
     }
@@ -297,12 +300,8 @@ void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
                        });
 }
 
-void start(const ExchangePtr& exchange)
+void sendAndWatch(const ExchangePtr& exchange)
 {
-    bf::logLine("ShowLoading");
-    if (Global::loadingController)
-        Global::loadingController->showLoading();
-
     QNetworkReply* reply = nullptr;
     try {
         reply = send(*exchange);
@@ -322,6 +321,14 @@ void start(const ExchangePtr& exchange)
     network::limit(reply, request_limits::kAnswerBytesLimit);
     QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(),
                      [exchange, reply] { answerArrived(exchange, reply); });
+}
+
+void start(const ExchangePtr& exchange)
+{
+    bf::logLine("ShowLoading");
+    if (Global::loadingController)
+        Global::loadingController->showLoading();
+    network::whenTrustReady([exchange] { sendAndWatch(exchange); });
 }
 
 } // namespace

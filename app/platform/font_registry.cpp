@@ -1,6 +1,7 @@
 #include "platform/font_registry.h"
 
 #include <map>
+#include <set>
 
 #include <QFile>
 #include <QFontDatabase>
@@ -63,57 +64,83 @@ std::optional<bf::Json> readFamiliesFile()
     return families;
 }
 
+// The families file, read once per run: none when it is missing or unreadable (said once).
+const std::optional<bf::Json>& familiesFile()
+{
+    static const std::optional<bf::Json> families = readFamiliesFile();
+    return families;
+}
+
+// Registers the file behind a spelled family the first time that family is asked for, so only
+// the fonts the screens shown so far use are loaded; false when it has no bundled font.
+bool registerFamily(const QString& spelledFamily)
+{
+    if (spelledToActual().contains(spelledFamily))
+        return true;
+    static std::set<QString> tried; // a family that failed is reported once
+    if (!tried.insert(spelledFamily).second || !familiesFile())
+        return false;
+    const std::string spelled = spelledFamily.toStdString();
+    const auto listed = familiesFile()->find(spelled);
+    if (listed == familiesFile()->end())
+        return false;
+    static std::map<QString, BundledFamily> loadedFiles; // file → family it provides
+    try {
+        bf::json::requireObject(*listed, spelled);
+        const std::optional<std::string> fileName = bf::json::text(*listed, "file");
+        if (!fileName)
+            throw bf::DecodeError(spelled + ": no \"file\"");
+        const QString file = QString::fromStdString(*fileName);
+        if (!loadedFiles.contains(file)) {
+            QFile fontFile(assets::resourcePath(QString(QStringLiteral("assets/fonts/") + file)));
+            const QByteArray data = fontFile.open(QIODevice::ReadOnly) ? fontFile.readAll() : QByteArray();
+            const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+            const QStringList provided = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (provided.isEmpty()) {
+                bf::logLine("fonts: cannot load assets/fonts/" + *fileName);
+                return false;
+            }
+            const QRawFont raw(data, 12);
+            loadedFiles[file] = BundledFamily{uniqueFamilyName(provided.first(), raw), provided.first(), raw.weight()};
+        }
+        const BundledFamily& actual = loadedFiles[file];
+        spelledToActual()[spelledFamily] = actual;
+        // Substitutions take plain names only; where a system font shares the name, a plain
+        // QFont may get that one: screens use font() below, which names the bundled one.
+        if (spelledFamily != actual.baseFamily)
+            QFont::insertSubstitution(spelledFamily, actual.baseFamily);
+        return true;
+    } catch (const bf::DecodeError& error) {
+        bf::logLine(std::string("fonts: ") + error.what());
+        return false;
+    }
+}
+
 } // namespace
 
 QStringList FontRegistry::registerBundledFonts()
 {
     QStringList resolved;
-    const std::optional<bf::Json> families = readFamiliesFile();
-    if (!families)
+    if (!familiesFile())
         return resolved;
-    std::map<QString, BundledFamily> loadedFiles; // file → family it provides
-    for (const auto& [spelled, entry] : families->items()) {
-        const QString spelledFamily = QString::fromStdString(spelled);
-        try {
-            bf::json::requireObject(entry, spelled);
-            const std::optional<std::string> fileName = bf::json::text(entry, "file");
-            if (!fileName)
-                throw bf::DecodeError(spelled + ": no \"file\"");
-            const QString file = QString::fromStdString(*fileName);
-            if (!loadedFiles.contains(file)) {
-                QFile fontFile(assets::resourcePath(QString(QStringLiteral("assets/fonts/") + file)));
-                const QByteArray data = fontFile.open(QIODevice::ReadOnly) ? fontFile.readAll() : QByteArray();
-                const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
-                const QStringList provided = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-                if (provided.isEmpty()) {
-                    bf::logLine("fonts: cannot load assets/fonts/" + *fileName);
-                    continue;
-                }
-                const QRawFont raw(data, 12);
-                loadedFiles[file] = BundledFamily{uniqueFamilyName(provided.first(), raw), provided.first(), raw.weight()};
-            }
-            const BundledFamily& actual = loadedFiles[file];
-            spelledToActual()[spelledFamily] = actual;
-            // Substitutions take plain names only; where a system font shares the name, a plain
-            // QFont may get that one: screens use font() below, which names the bundled one.
-            if (spelledFamily != actual.baseFamily)
-                QFont::insertSubstitution(spelledFamily, actual.baseFamily);
-            resolved.append(spelledFamily);
-        } catch (const bf::DecodeError& error) {
-            bf::logLine(std::string("fonts: ") + error.what());
-        }
+    for (const auto& listed : familiesFile()->items()) {
+        const QString spelled = QString::fromStdString(listed.key());
+        if (registerFamily(spelled))
+            resolved.append(spelled);
     }
     return resolved;
 }
 
 QString FontRegistry::actualFamily(const QString& spelledFamily)
 {
+    registerFamily(spelledFamily);
     const auto found = spelledToActual().find(spelledFamily);
     return found == spelledToActual().end() ? spelledFamily : found->second.family;
 }
 
 QFont FontRegistry::font(const QString& spelledFamily, qreal pixelSize, int weight)
 {
+    registerFamily(spelledFamily);
     const auto found = spelledToActual().find(spelledFamily);
     const bool bundled = found != spelledToActual().end();
     QFont font(bundled ? found->second.family : spelledFamily);

@@ -9,8 +9,11 @@
 
 class FontRegistry {
 public:
-    // Loads every listed font file once; a file that cannot be loaded is one console line.
-    // Returns the spelled families that resolve to a bundled font.
+    // Loads every listed font file not loaded yet; a file that cannot be loaded is one console
+    // line. Returns the spelled families that resolve to a bundled font. The game itself never
+    // needs it: the members below load a family's file when a screen first asks for that family,
+    // so no font file is read before the first frame (whose only text, the loading card's, is in
+    // the default font) and none that no screen shown uses.
     static QStringList registerBundledFonts();
 
     // The bundled family behind a spelled one (the spelled one itself when unknown).

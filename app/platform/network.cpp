@@ -3,14 +3,19 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "webview/web_view_address.h"
@@ -31,10 +36,13 @@ constexpr auto kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 // The system's CAs. Reading them costs about 1 ms per certificate here, and Qt's own
 // systemCaCertificates() reads each one twice on Debian (the directory's files and the bundle
 // made from them): so the bundle alone where there is one, once per run, on a worker thread
-// from the moment the game starts.
+// from the moment the game starts. That thread is niced: on a busy machine the read would
+// otherwise take as much of the CPU as the first frame does, while nothing waits for it yet.
 const QFuture<QList<QSslCertificate>>& systemCas()
 {
-    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run([] {
+    static QThreadPool reader;
+    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run(&reader, [] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const QList<QSslCertificate> bundle =
             QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
         return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
@@ -82,6 +90,21 @@ std::unique_ptr<QNetworkAccessManager> makeManager()
 void preloadTrustedCas()
 {
     systemCas();
+}
+
+void whenTrustReady(std::function<void()> next)
+{
+    const QFuture<QList<QSslCertificate>>& loading = systemCas();
+    if (loading.isFinished()) {
+        next();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QList<QSslCertificate>>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, next = std::move(next)] {
+        watcher->deleteLater();
+        next();
+    });
+    watcher->setFuture(loading);
 }
 
 void installTrustedCas()

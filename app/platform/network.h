@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include <QList>
 #include <QNetworkRequest>
@@ -24,6 +25,11 @@ QList<QSslCertificate> trustedCas();
 // Starts reading the system's CAs in the background, so the first request does not wait for all
 // of it.
 void preloadTrustedCas();
+
+// Runs `next` on the event loop once the system's CAs have been read: at once when they have,
+// otherwise when the reading ends, so that no request blocks the loop (and the first frame)
+// waiting for them.
+void whenTrustReady(std::function<void()> next);
 
 // Makes trustedCas() the application's default TLS trust, which QSslCertificate::verify and
 // every TLS connection use.

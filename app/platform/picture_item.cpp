@@ -110,6 +110,7 @@ void PictureItem::useSource(std::shared_ptr<PictureSource> source)
 {
     prepareGeometryChange();
     m_source = std::move(source);
+    m_rendered = QPixmap();
     setTransformOriginPoint(boundingRect().center());
     update();
 }
@@ -152,6 +153,7 @@ QSizeF PictureItem::size() const
 void PictureItem::setTint(std::optional<QColor> colour)
 {
     m_tint = colour;
+    m_rendered = QPixmap();
     update();
 }
 
@@ -186,12 +188,17 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     const qreal sx = std::hypot(device.m11(), device.m12());
     const qreal sy = std::hypot(device.m21(), device.m22());
     const QSize pixels(qCeil(target.width() * sx), qCeil(target.height() * sy));
-    QPixmap picture = m_source->rendered(sourceRect, pixels);
-    if (m_tint) {
-        QPainter tint(&picture);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(picture.rect(), *m_tint);
+    if (m_rendered.isNull() || m_renderedPart != sourceRect
+        || m_rendered.size() != PictureSource::renderedSize(pixels)) {
+        QImage picture = m_source->rendered(sourceRect, pixels);
+        if (m_tint && !picture.isNull()) {
+            QPainter tint(&picture);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(picture.rect(), *m_tint);
+        }
+        m_rendered = QPixmap::fromImage(std::move(picture));
+        m_renderedPart = sourceRect;
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(target, picture, QRectF(picture.rect()));
+    painter->drawPixmap(target, m_rendered, QRectF(m_rendered.rect()));
 }

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QUrl>
 
@@ -65,6 +66,10 @@ private:
     void dropPendingFetch();
 
     std::shared_ptr<PictureSource> m_source;
+    // What the last paint drew, kept for as long as the item shows that part at that pixel size
+    // (tint included): one rendering per picture on screen, let go with the item.
+    QPixmap m_rendered;
+    QRectF m_renderedPart;
     QString m_assetPath;
     std::optional<qreal> m_width;
     std::optional<QSizeF> m_box;

@@ -1,13 +1,13 @@
 #include "platform/picture_source.h"
 
 #include <map>
+#include <utility>
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include "log.h"
@@ -34,6 +34,20 @@ bool looksLikeSvg(const QString& key, const QByteArray& bytes)
 QByteArray formatHint(const QString& key)
 {
     return QFileInfo(key.section(QLatin1Char('?'), 0, 0)).suffix().toLower().toLatin1();
+}
+
+QImage decode(const QByteArray& encoded, const QString& key)
+{
+    QBuffer buffer;
+    buffer.setData(encoded);
+    // The name's suffix as a hint: probing the content alone loads every image format plugin
+    // (≈100 ms at start up); the content still decides when the hint is wrong.
+    QImageReader reader(&buffer, formatHint(key));
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -70,38 +84,34 @@ std::shared_ptr<PictureSource> PictureSource::fromBytes(const QByteArray& bytes,
         if (source->m_naturalSize.isEmpty())
             source->m_naturalSize = source->m_svg->defaultSize();
     } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        // The name's suffix as a hint: probing the content alone loads every image format plugin
-        // (≈100 ms at start up); the content still decides when the hint is wrong.
-        QImageReader reader(&buffer, formatHint(key));
-        reader.setAutoTransform(true);
-        source->m_bitmap = reader.read();
-        if (source->m_bitmap.isNull())
+        source->m_firstDecode = decode(bytes, key);
+        if (source->m_firstDecode.isNull())
             return nullptr;
-        source->m_bitmap = source->m_bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        source->m_naturalSize = source->m_bitmap.size();
+        source->m_encoded = bytes;
+        source->m_naturalSize = source->m_firstDecode.size();
     }
     if (source->m_naturalSize.isEmpty())
         return nullptr;
     return source;
 }
 
-QPixmap PictureSource::rendered(const QRectF& sourceRect, QSize pixelSize) const
+QImage PictureSource::decodedBitmap() const
 {
-    pixelSize = pixelSize.boundedTo(QSize(kMaxPixels, kMaxPixels)).expandedTo(QSize(1, 1));
-    const QString cacheKey = QStringLiteral("%1|%2,%3,%4,%5|%6x%7")
-                                 .arg(m_key)
-                                 .arg(sourceRect.x()).arg(sourceRect.y())
-                                 .arg(sourceRect.width()).arg(sourceRect.height())
-                                 .arg(pixelSize.width()).arg(pixelSize.height());
-    QPixmap cached;
-    if (QPixmapCache::find(cacheKey, &cached))
-        return cached;
+    if (!m_firstDecode.isNull())
+        return std::exchange(m_firstDecode, QImage());
+    return decode(m_encoded, m_key);
+}
 
-    QImage image;
+QSize PictureSource::renderedSize(QSize wanted)
+{
+    return wanted.boundedTo(QSize(kMaxPixels, kMaxPixels)).expandedTo(QSize(1, 1));
+}
+
+QImage PictureSource::rendered(const QRectF& sourceRect, QSize pixelSize) const
+{
+    pixelSize = renderedSize(pixelSize);
     if (m_svg) {
-        image = QImage(pixelSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -111,14 +121,15 @@ QPixmap PictureSource::rendered(const QRectF& sourceRect, QSize pixelSize) const
         const QRectF whole(QPointF(-sourceRect.x() * sx, -sourceRect.y() * sy),
                            QSizeF(m_naturalSize.width() * sx, m_naturalSize.height() * sy));
         m_svg->render(&painter, whole);
-    } else {
-        const QRect part = sourceRect.toAlignedRect().intersected(m_bitmap.rect());
-        const QImage cropped = part == m_bitmap.rect() ? m_bitmap : m_bitmap.copy(part);
-        image = cropped.size() == pixelSize
-            ? cropped
-            : cropped.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
     }
-    cached = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(cacheKey, cached);
-    return cached;
+    QImage bitmap = decodedBitmap();
+    if (bitmap.isNull()) // the bytes decoded once; only a lack of memory fails here
+        return bitmap;
+    const QRect part = sourceRect.toAlignedRect().intersected(bitmap.rect());
+    if (part != bitmap.rect())
+        bitmap = bitmap.copy(part);
+    if (bitmap.size() == pixelSize)
+        return bitmap;
+    return bitmap.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

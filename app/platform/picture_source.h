@@ -1,12 +1,13 @@
-// A decoded picture (bitmap or SVG) that renders itself at any pixel size with smooth filtering.
-// Sources are shared: one decode per asset or address, one rendering per pixel size.
+// A picture (bitmap or SVG) that renders itself at any pixel size with smooth filtering.
+// Sources are shared, one per asset. A bitmap keeps only its encoded bytes: the full-size decode
+// made to check them serves the first rendering and is then let go, so no picture is held at a
+// size the window does not show. Whoever draws keeps the rendering it needs.
 #pragma once
 
 #include <memory>
 
 #include <QByteArray>
 #include <QImage>
-#include <QPixmap>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -26,14 +27,20 @@ public:
     // Natural size in logical units.
     QSizeF naturalSize() const { return m_naturalSize; }
 
-    // The part `sourceRect` (in natural units) drawn into `pixelSize` device pixels.
-    QPixmap rendered(const QRectF& sourceRect, QSize pixelSize) const;
+    // The size a rendering asked for `wanted` pixels has: at least 1 × 1, at most 4096 on a side.
+    static QSize renderedSize(QSize wanted);
+    // The part `sourceRect` (in natural units) drawn into renderedSize(pixelSize) device pixels.
+    QImage rendered(const QRectF& sourceRect, QSize pixelSize) const;
 
 private:
     PictureSource() = default;
 
+    QImage decodedBitmap() const;
+
     QString m_key;
     QSizeF m_naturalSize;
-    QImage m_bitmap;
+    QByteArray m_encoded;
+    // The decode made when the bytes were checked, until the first rendering takes it.
+    mutable QImage m_firstDecode;
     std::unique_ptr<QSvgRenderer> m_svg;
 };

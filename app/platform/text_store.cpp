@@ -55,6 +55,10 @@ TextStore::~TextStore()
 
 std::optional<QString> TextStore::read(const QString& key)
 {
+    // Nothing stored yet (a first start): no file is made, nor the SQL driver loaded, for a read;
+    // the first write makes the store. This keeps both out of a first start's first frame.
+    if (!m_open && !QFileInfo::exists(m_path))
+        return std::nullopt;
     if (!ensureOpen())
         return std::nullopt;
     std::optional<QString> text;

@@ -63,8 +63,9 @@ bool acceptsCertificateError(bool isUnknownAuthority, const QList<QSslCertificat
     // The chain's top is the deployment's CA itself, or a certificate it issued.
     const QSslCertificate& top = chain.last();
     for (const QSslCertificate& ca : cas) {
-        if (top == ca || top.issuerInfo(QSslCertificate::CommonName) == ca.subjectInfo(QSslCertificate::CommonName)
-                && top.issuerDisplayName() == ca.subjectDisplayName())
+        const bool issuedByCa = top.issuerInfo(QSslCertificate::CommonName) == ca.subjectInfo(QSslCertificate::CommonName)
+                             && top.issuerDisplayName() == ca.subjectDisplayName();
+        if (top == ca || issuedByCa)
             return true;
     }
     return false;

@@ -13,45 +13,17 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "api/api.h"
 #include "api/services/animals_provider.h"
 #include "functions/get_data_api.h"
 #include "functions/global.h"
+#include "local_backend.h"
 #include "log.h"
 #include "platform/network.h"
 
 namespace {
-
-// Starts the server on a free port in `data`; its port, or 0.
-int startServer(QProcess& server, const QString& data)
-{
-    if (QProcess::execute(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/scripts/make-local-cert"), {data}) != 0)
-        return 0;
-    server.setProgram(QStringLiteral(BRACKENFOLD_SERVER_BINARY));
-    server.setArguments({QStringLiteral("--data"), data, QStringLiteral("--content"),
-                         QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data"), QStringLiteral("--port"),
-                         QStringLiteral("0")});
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start();
-    static const QRegularExpression listening(QStringLiteral("listening on https://[^:]+:(\\d+)/"));
-    QString output;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 20'000 && server.state() != QProcess::NotRunning) {
-        server.waitForReadyRead(100);
-        output += QString::fromUtf8(server.readAll());
-        if (const auto match = listening.match(output); match.hasMatch())
-            return match.captured(1).toInt();
-    }
-    std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(output));
-    return 0;
-}
 
 double percentile(const std::vector<double>& sorted, double fraction)
 {
@@ -66,16 +38,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int requests = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
 
-    QTemporaryDir data;
-    QProcess server;
-    const int port = data.isValid() ? startServer(server, data.path()) : 0;
-    if (port == 0)
+    LocalBackend backend;
+    if (!backend.start())
         return 1;
-    const QList<QSslCertificate> authority = QSslCertificate::fromPath(data.filePath(QStringLiteral("tls/ca.crt")));
-    if (authority.size() != 1)
-        return 1;
-    network::addTrustedCa(authority.first());
-    API::setBackendForTests("https://localhost:" + std::to_string(port) + "/");
     Global::init();
     // The lines are formatted as in the game but not written: terminal speed is not the runner's.
     std::size_t logBytes = 0;
@@ -122,8 +87,6 @@ int main(int argc, char** argv)
     };
     QTimer::singleShot(0, &app, next);
     app.exec();
-    server.terminate();
-    server.waitForFinished(10'000);
     if (failed || costs.empty())
         return 1;
 

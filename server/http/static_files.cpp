@@ -64,7 +64,10 @@ void sendContainedFile(const httplib::Request& request, httplib::Response& respo
         answerFailure(response, 404, "No such file");
         return;
     }
-    const std::string etag = "\"" + contentTag(*bytes) + "\"";
+    // Appended rather than `"\"" + tag`: g++ 12 at -O3 reports a false -Wrestrict overlap in
+    // operator+(const char*, string&&) (GCC bug 105329).
+    std::string etag(1, '"');
+    etag.append(contentTag(*bytes)).push_back('"');
     response.set_header("ETag", etag);
     response.set_header("Cache-Control", "public, max-age=3600");
     response.set_header("X-Content-Type-Options", "nosniff");

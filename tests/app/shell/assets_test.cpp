@@ -1,9 +1,12 @@
 // Every asset the game's code names is compiled in, and every spelled font family draws with its
 // bundled font, Vietnamese letters included.
+#include <memory>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QRawFont>
 #include <QRegularExpression>
 
@@ -62,6 +65,32 @@ private Q_SLOTS:
         picture.setAsset(QStringLiteral("assets/images/no_such_picture.png"));
         QVERIFY(!picture.isReady());
         QCOMPARE(log.lines.back(), std::string("picture: no asset assets/images/no_such_picture.png"));
+    }
+
+    // Each picture is drawn from a rendering at the pixel size it is shown at; after the first one
+    // the full-size decode is gone, so a new size (a resized window) decodes the bytes again.
+    void picturesRenderAtEachPixelSizeTheyAreShownAt()
+    {
+        const QString path = QStringLiteral("assets/images/image21.png"); // 500 × 500
+        QImage original(assets::resourcePath(path));
+        QVERIFY(!original.isNull());
+        original = original.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        std::unique_ptr<PictureItem> picture(PictureItem::asset(path, 100));
+        QVERIFY(picture->isReady());
+        for (const qreal scale : {2.0, 5.0, 1.0, 2.0}) {
+            const int side = qRound(100 * scale);
+            QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.scale(scale, scale);
+            picture->paint(&painter, nullptr, nullptr);
+            painter.end();
+            const QImage expected = side == original.width()
+                ? original
+                : original.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QVERIFY2(drawn == expected, qPrintable(QStringLiteral("at %1 x").arg(scale)));
+        }
     }
 
     void spelledFamiliesDrawWithBundledFonts()

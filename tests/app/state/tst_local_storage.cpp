@@ -225,6 +225,16 @@ private Q_SLOTS:
         QCOMPARE(read(StorageType::ActiveAnimal), std::optional<QString>(QStringLiteral("pika")));
     }
 
+    void readsBeforeTheFirstWriteMakeNoFile()
+    {
+        QCOMPARE(read(StorageType::Setting), std::nullopt);
+        QCOMPARE(awaitResult(LocalStorage::getUser()), std::nullopt);
+        QVERIFY(!QFileInfo::exists(databasePath()));
+        QVERIFY(write(StorageType::Setting, QStringLiteral("{\"music\":true}")));
+        QVERIFY(QFileInfo::exists(databasePath()));
+        QCOMPARE(read(StorageType::Setting), std::optional<QString>(QStringLiteral("{\"music\":true}")));
+    }
+
     void aStoreThatCannotBeOpenedReadsNoneAndFailsWrites()
     {
         QFile blocker(m_dir->filePath(QStringLiteral("not-a-folder")));
