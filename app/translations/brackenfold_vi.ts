@@ -238,7 +238,7 @@ Mừng bạn
     </message>
     <message>
         <source>Make a</source>
-        <translation>Tạo</translation>
+        <translation>Mở</translation>
     </message>
     <message>
         <source>NEW ACCOUNT</source>
@@ -360,7 +360,7 @@ tài khoản!</translation>
     <name>QuizStartPage</name>
     <message>
         <source>Start the quiz</source>
-        <translation>Bắt đầu đố vui</translation>
+        <translation>Thử tài nào!</translation>
     </message>
 </context>
 <context>
