@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,8 +54,10 @@ MyApp::MyApp(QWidget* parent)
     : QWidget(parent), m_pages(new PageStack(this)), m_loading(new LoadingDialog(this))
 {
     setWindowTitle(QStringLiteral("BRACKENFOLD"));
-    // Decoded as the PNG it is: a QIcon of a file name probes every image format plugin first.
-    setWindowIcon(QIcon(QPixmap::fromImage(QImage(assets::resourcePath(u"assets/icon/brackenfold.png"), "PNG"))));
+    // Read as the PNG it is, without format detection: that asks every image format plugin first.
+    QImageReader icon(assets::resourcePath(u"assets/icon/brackenfold.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     setPalette(themePalette());
     resize(kDefaultSize);
     m_loading->hide();

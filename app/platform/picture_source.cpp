@@ -36,15 +36,25 @@ QByteArray formatHint(const QString& key)
     return QFileInfo(key.section(QLatin1Char('?'), 0, 0)).suffix().toLower().toLatin1();
 }
 
-QImage decode(const QByteArray& encoded, const QString& key)
+QImage read(const QByteArray& encoded, const QByteArray& format, bool detectFormat)
 {
     QBuffer buffer;
     buffer.setData(encoded);
-    // The name's suffix as a hint: probing the content alone loads every image format plugin
-    // (≈100 ms at start up); the content still decides when the hint is wrong.
-    QImageReader reader(&buffer, formatHint(key));
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(detectFormat);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    return reader.read();
+}
+
+QImage decode(const QByteArray& encoded, const QString& key)
+{
+    // The name's suffix first, without detection: even with a format named, detection asks every
+    // image format plugin whether it reads it, which loads them all (≈25 ms at start-up), though
+    // PNG needs none. Detection from the content is the fallback when the name is wrong.
+    const QByteArray format = formatHint(key);
+    QImage image = read(encoded, format, false);
+    if (image.isNull())
+        image = read(encoded, format, true);
     if (image.isNull())
         return image;
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
