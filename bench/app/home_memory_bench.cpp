@@ -8,13 +8,13 @@
 // (200 and 20 unless given). Prints "name kB" lines for run_first_frame.py.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include <QApplication>
 #include <QTest>
 
 #include "components/main_scaffold.h"
+#include "first_paint.h"
 #include "components/pet_picture.h"
 #include "functions/audio_utils.h"
 #include "functions/global.h"
@@ -33,16 +33,6 @@
 #include "startup.h"
 
 namespace {
-
-long residentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 [[noreturn]] void fail(const char* what)
 {
@@ -172,20 +162,20 @@ int main(int argc, char* argv[])
         }, 10'000))
         fail("the music does not play");
     QTest::qWait(2000);
-    std::printf("home_kb %ld\n", residentKilobytes());
+    std::printf("home_kb %ld\n", bench::residentKilobytes());
 
     for (HomeControl control : kScreens)
         visit(control);
     playQuiz(1);
     QTest::qWait(2000);
-    std::printf("warm_kb %ld\n", residentKilobytes());
+    std::printf("warm_kb %ld\n", bench::residentKilobytes());
 
     for (int round = 1; round < visits; ++round)
         for (HomeControl control : kScreens)
             visit(control);
     playQuiz(std::max(0, answers - 1));
     QTest::qWait(2000);
-    std::printf("end_kb %ld\n", residentKilobytes());
+    std::printf("end_kb %ld\n", bench::residentKilobytes());
     std::printf("answers %d\nvisits %d\n", answers, visits);
     std::fflush(stdout);
     return 0;
