@@ -97,6 +97,46 @@ enter_text() {
 shot() {
   import -window root -crop 1600x1000+0+0 +repage "$out/$1.png"
 }
+# How many of the window's pixels differ between two shots, a little colour noise allowed
+# (compare prints large counts in exponent form).
+differing_shot_pixels() {
+  compare -metric AE -fuzz 2% "$out/$1.png" "$out/$2.png" null: 2>&1 | awk '{ printf "%d\n", $1 }' || true
+}
+# A new screen differs from the one before almost everywhere; one that has finished fading in
+# differs from its previous shot only where something moves (a butterfly's wings, a caret).
+new_screen_pixels=800000 still_screen_pixels=80000
+# Waits (up to 30 s) until the screen stands still, keeping its last shot as NAME.
+settle() {
+  shot "$1-previous"
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    shot "$1"
+    if [ "$(differing_shot_pixels "$1-previous" "$1")" -lt "$still_screen_pixels" ]; then
+      rm -f "$out/$1-previous.png"
+      return 0
+    fi
+    cp "$out/$1.png" "$out/$1-previous.png"
+  done
+  fail "the screen did not settle for $1"
+}
+# Clicks canvas point (x, y), then waits (up to 30 s) for the next screen to appear and stand
+# still, keeping its shot as NAME: the next step never acts on a screen that is not there yet or
+# still fading in, however slow the machine.
+tap_settled() {
+  local x=$1 y=$2 name=$3
+  shot "$name-before"
+  tap "$x" "$y" 0.3
+  for _ in $(seq 1 60); do
+    shot "$name"
+    if [ "$(differing_shot_pixels "$name-before" "$name")" -gt "$new_screen_pixels" ]; then
+      rm -f "$out/$name-before.png"
+      settle "$name"
+      return 0
+    fi
+    sleep 0.5
+  done
+  fail "no new screen after the click at ($x, $y) that should show $name"
+}
 # The colour of window pixel (x, y) of a screenshot, as "r,g,b".
 pixel() {
   convert "$out/$1.png" -format "%[fx:int(255*u.p{$2,$3}.r)],%[fx:int(255*u.p{$2,$3}.g)],%[fx:int(255*u.p{$2,$3}.b)]" info:
@@ -120,4 +160,12 @@ on_home() {
   echo "e2e: $1 at the Game button: $colour"
   [ "$r" -gt 220 ] && [ "$g" -gt 170 ] && [ "$b" -lt 120 ]
 }
-
+# Waits until the home screen has faded in (up to 20 s), then takes the shot.
+home_shot() {
+  for _ in $(seq 1 40); do
+    shot "$1"
+    on_home "$1" >/dev/null && return 0
+    sleep 0.5
+  done
+  on_home "$1"
+}

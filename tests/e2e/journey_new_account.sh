@@ -24,29 +24,26 @@ backend_pet() {
   token=$(stored StorageType.User | jq -r '.token')
   backend -H "Authorization: Bearer $token" "${BRACKENFOLD_E2E_BACKEND}pets?animal_id=panda" | jq -c '.value'
 }
-# Starts logging in from the welcome screen.
+# Logs in from the welcome screen; the next screen's shot is named by the second argument.
 log_in() {
-  tap 340 283 # "Log in"
-  shot "$1-login"
+  tap_settled 340 283 "$1-login" # "Log in"
   enter_text 173 225 mai.anh
   enter_text 576 340 "$password"
-  tap 734 446 # "Okay!"
+  tap_settled 734 446 "$2" # "Okay!"
 }
 password="Bamboo-$RANDOM-forest"
 
 start_game
 sleep 8 # the start route fetches the catalogue, then shows the welcome screen
-shot 01-welcome
+settle 01-welcome
 
-tap 400 215 # "Make new account"
+tap_settled 400 215 02-make-account-empty # "Make new account"
 enter_text 180 378 "Mai Anh"        # the display name
 enter_text 515 126 mai.anh          # the login name
 enter_text 538 240 "$password"      # the password
 enter_text 579 355 "$password"      # once more
 shot 02-make-account
-tap 738 445 # "Okay!": registered, signed in, then the animal choice
-sleep 3
-shot 03-choose-animal
+tap_settled 738 445 03-choose-animal # "Okay!": registered, signed in, then the animal choice
 grep -q '"token":"' <<<"$(stored StorageType.User)" || fail "the new account is not signed in: $(stored StorageType.User)"
 
 adopt_panda 04
@@ -98,9 +95,7 @@ shot 11-logged-out
 [ "$(stored StorageType.User)" = null ] || fail "the player outlived the logout: $(stored StorageType.User)"
 
 # Back in: the backend's pet, as it was left.
-log_in 12
-sleep 3
-shot 13-choose-animal
+log_in 12 13-choose-animal
 tap 110 235 # the panda: its pet exists, so home
 home_shot 14-home-after-login || fail "logging in again did not lead home"
 grep -q '"coin":40' <<<"$(stored StorageType.User)" || fail "the coins are not 40 after logging in: $(stored StorageType.User)"

@@ -10,20 +10,9 @@ prepare_content() {
   for folder in Images pages videos; do ln -s "$source/server/data/$folder" "$1/$folder"; done
 }
 
-# Waits until the page the start route chose has faded in (up to 20 s), then takes the shot.
-home_shot() {
-  for _ in $(seq 1 40); do
-    shot "$1"
-    on_home "$1" >/dev/null && return 0
-    sleep 0.5
-  done
-  on_home "$1"
-}
-
 # From the animal choice: the panda, named Bamboo; the game then goes home.
 adopt_panda() {
-  tap 110 235 # the panda
-  shot "$1-pet-name"
+  tap_settled 110 235 "$1-pet-name" # the panda
   enter_text 400 275 "Bamboo"
   tap 400 370 # "Okay!"
   home_shot "$1-home" || fail "no home screen after naming the pet"

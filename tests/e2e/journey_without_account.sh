@@ -17,13 +17,11 @@ source "$(dirname "$0")/e2e_session.sh"
 
 start_game
 sleep 8 # the start route fetches the catalogue, then shows the welcome screen
-shot 01-welcome
+settle 01-welcome
 
-tap 400 351 # "Play with out account"
-shot 02-play-without-account
+tap_settled 400 351 02-play-without-account # "Play with out account"
 enter_text 400 331 "Mai Anh"
-tap 400 473 # "Okay!"
-shot 03-choose-animal
+tap_settled 400 473 03-choose-animal # "Okay!"
 [ -z "$(stored StorageType.User 2>/dev/null || true)" ] || fail "the player was stored before the pet was named"
 
 adopt_panda 04

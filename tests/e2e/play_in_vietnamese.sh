@@ -18,31 +18,28 @@ printf '#!/bin/sh\nexec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=vi_VN.UTF-
 chmod +x "$game"
 
 start_game
-sleep 10 # the start route fetches the catalogue, then shows the welcome screen
-shot 01-welcome
+# The start route fetches the catalogue, then fades the welcome screen in.
+for _ in $(seq 1 300); do
+  grep -q 'Gấu trúc lớn' "$work/game.log" && break
+  sleep 0.1
+done
 grep -q 'Gấu trúc lớn' "$work/game.log" || fail "the catalogue did not arrive in Vietnamese"
+settle 01-welcome
 
-tap 400 351 # "Chơi không cần tài khoản"
-shot 02-play-without-account
+tap_settled 400 351 02-play-without-account # "Chơi không cần tài khoản"
 enter_text 400 331 "Mai Anh"
-tap 400 473 # "Đồng ý!"
-shot 03-choose-animal
-tap 110 235 # the panda
-shot 04-pet-name
+tap_settled 400 473 03-choose-animal # "Đồng ý!"
+tap_settled 110 235 04-pet-name # the panda
 enter_text 400 275 "Tre"
-tap 400 370 # "Đồng ý!"
+tap 400 370 0.3 # "Đồng ý!"
 wait_stored StorageType.MyPet || fail "the pet was not stored"
-sleep 8
-shot 05-home
-on_home 05-home || fail "the home screen is not showing"
+home_shot 05-home || fail "the home screen is not showing"
 grep -q '"fullName":"Mai Anh"' <<<"$(stored StorageType.User)" || fail "stored user: $(stored StorageType.User)"
 pet=$(stored StorageType.MyPet)
 grep -q '"animalId":"panda"' <<<"$pet" && grep -q '"stage":"Newborn"' <<<"$pet" || fail "stored pet: $pet"
 
-tap 700 430 # "Trò chơi"
-shot 06-quiz-start
-tap 400 280 # the start button
-shot 07-quiz-question
+tap_settled 700 430 06-quiz-start # "Trò chơi"
+tap_settled 400 280 07-quiz-question # the start button
 tap 450 176 # the first answer row, right or wrong
 shot 08-quiz-answered
 echo "e2e: passed"
