@@ -84,17 +84,10 @@ void registerAccount(Services& services, const httplib::Request& request,
 
 void addCoin(Services& services, const httplib::Request& request, httplib::Response& response)
 {
-    auto account = services.authenticator.signedIn(request, response);
-    if (!account)
-        return;
     // The quiz's reward is fixed: whatever number is sent, a right answer is worth 5 coins.
-    const auto balance = services.accounts.addCoins(account->id, kCoinsPerRightAnswer);
-    if (!balance) {
-        answerUnauthorized(response, "This account no longer exists");
-        return;
-    }
-    account->coin = *balance;
-    answerValue(response, userJson(*account));
+    const auto account = services.authenticator.addCoins(request, response, kCoinsPerRightAnswer);
+    if (account)
+        answerValue(response, userJson(*account));
 }
 
 void diffCoin(Services& services, const httplib::Request& request, httplib::Response& response)

@@ -42,12 +42,29 @@ std::string Authenticator::issueToken(const std::string& userId)
 std::optional<Account> Authenticator::signedIn(const httplib::Request& request,
                                                httplib::Response& response)
 {
+    return withToken(request, response, [this](const std::string& digest) {
+        return m_accounts.byTokenDigest(digest, secondsSinceEpoch());
+    });
+}
+
+std::optional<Account> Authenticator::addCoins(const httplib::Request& request,
+                                               httplib::Response& response, std::int64_t amount)
+{
+    return withToken(request, response, [this, amount](const std::string& digest) {
+        return m_accounts.addCoinsByTokenDigest(digest, secondsSinceEpoch(), amount);
+    });
+}
+
+std::optional<Account> Authenticator::withToken(
+    const httplib::Request& request, httplib::Response& response,
+    const std::function<std::optional<Account>(const std::string& digest)>& work)
+{
     const auto token = bearerToken(request);
     if (!token) {
         answerUnauthorized(response, "Please sign in: this request needs an account's token");
         return std::nullopt;
     }
-    auto account = m_accounts.byTokenDigest(tokenDigest(*token), secondsSinceEpoch());
+    auto account = work(tokenDigest(*token));
     if (!account)
         answerUnauthorized(response, "Your sign-in has expired or is not valid. Please sign in again");
     return account;

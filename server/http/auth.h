@@ -1,6 +1,7 @@
 // Bearer tokens: issued at login, checked on every other operation.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,17 @@ public:
     std::string issueToken(const std::string& userId);
     // The signed-in account, or none after answering 401.
     std::optional<Account> signedIn(const httplib::Request& request, httplib::Response& response);
+    // Adds coins to the signed-in account, checking its token in the same step; the account
+    // afterwards, or none after answering 401.
+    std::optional<Account> addCoins(const httplib::Request& request, httplib::Response& response,
+                                    std::int64_t amount);
 
 private:
+    // The account `work` finds for the request's token digest, or none after answering 401.
+    std::optional<Account> withToken(
+        const httplib::Request& request, httplib::Response& response,
+        const std::function<std::optional<Account>(const std::string& digest)>& work);
+
     Accounts& m_accounts;
 };
 

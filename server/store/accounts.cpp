@@ -92,17 +92,20 @@ bool Accounts::remove(std::string_view userId)
     });
 }
 
-std::optional<std::int64_t> Accounts::addCoins(std::string_view userId, std::int64_t amount)
+std::optional<Account> Accounts::addCoinsByTokenDigest(std::string_view digest, std::int64_t now,
+                                                      std::int64_t amount)
 {
-    return m_database.write([&](Connection& connection) -> std::optional<std::int64_t> {
-        Statement update =
-            connection.prepare("UPDATE users SET coin = coin + ?2 WHERE id = ?1 RETURNING coin");
-        update.bind(1, userId).bind(2, amount);
+    return m_database.writeStatement([&](Connection& connection) -> std::optional<Account> {
+        Statement update = connection.prepare(
+            "UPDATE users SET coin = coin + ?3 WHERE id = "
+            "(SELECT user_id FROM tokens WHERE hash = ?1 AND expires_at > ?2) "
+            "RETURNING id, username, full_name, password_hash, coin, is_admin");
+        update.bind(1, digest).bind(2, now).bind(3, amount);
         if (!update.step())
             return std::nullopt;
-        const std::int64_t balance = update.integer(0);
+        Account account = accountFrom(update);
         update.run();
-        return balance;
+        return account;
     });
 }
 

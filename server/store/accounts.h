@@ -37,8 +37,10 @@ public:
     // Removes the account with its pets and tokens; false when it was already gone.
     bool remove(std::string_view userId);
 
-    // The new balance, or none when the account is gone.
-    std::optional<std::int64_t> addCoins(std::string_view userId, std::int64_t amount);
+    // Adds to the balance of the account holding an unexpired token with this digest, in one
+    // statement (it runs after every right answer); the account afterwards, or none.
+    std::optional<Account> addCoinsByTokenDigest(std::string_view digest, std::int64_t now,
+                                                 std::int64_t amount);
     // Sets the balance to `balance` when 0 <= balance <= the current one; the balance after.
     struct CoinChange {
         bool changed = false;

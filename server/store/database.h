@@ -121,6 +121,18 @@ public:
         }
     }
 
+    // As write(), for a job that runs exactly one statement: a store that commits each
+    // statement by itself spares the transaction's round trips. The answer still comes after the
+    // commit. Meant for the writes made on every request.
+    template <class Job>
+    auto writeStatement(Job&& job) -> std::invoke_result_t<Job&, Connection&>
+    {
+        using Result = std::invoke_result_t<Job&, Connection&>;
+        std::optional<Result> result;
+        runStatementWrite([&job, &result](Connection& connection) { result.emplace(job(connection)); });
+        return std::move(*result);
+    }
+
     class Lease {
     public:
         Lease(Database& owner, std::unique_ptr<Connection> connection)
@@ -156,6 +168,7 @@ protected:
     explicit Database(std::size_t maxConnections) : m_maxConnections(maxConnections) {}
 
     virtual void runWrite(const std::function<void(Connection&)>& work) = 0;
+    virtual void runStatementWrite(const std::function<void(Connection&)>& work) { runWrite(work); }
     virtual std::unique_ptr<Connection> open() = 0;
 
 private:

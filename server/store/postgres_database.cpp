@@ -203,7 +203,10 @@ StatementCursor& PostgresConnection::cursor(const char* sql)
     if (found == m_cursors.end()) {
         int parameters = 0;
         const std::string text = withDollarParameters(sql, parameters);
-        const std::string name = "s" + std::to_string(m_cursors.size());
+        // Appended rather than `"s" + std::to_string(...)`, which trips GCC 12's -Wrestrict
+        // false positive (GCC bug 105651) in Release builds.
+        std::string name = "s";
+        name += std::to_string(m_cursors.size());
         PQclear(checked(PQprepare(m_connection, name.c_str(), text.c_str(), 0, nullptr),
                         "cannot prepare a database statement"));
         found = m_cursors
@@ -283,34 +286,46 @@ std::int64_t PostgresDatabase::catalogueVersion()
 
 void PostgresDatabase::runWrite(const std::function<void(Connection&)>& work)
 {
-    thread_local std::minstd_rand jitter{std::random_device{}()};
-    auto connection = this->connection();
-    for (int attempt = 1;; ++attempt) {
+    retryingRaces([&work](Connection& connection) {
+        connection.exec("BEGIN");
         try {
-            connection->exec("BEGIN");
-            work(*connection);
+            work(connection);
             // Returns once the commit is flushed (synchronous_commit), so an answered write
             // survives the loss of this instance.
-            connection->exec("COMMIT");
-            return;
-        } catch (const PostgresError& error) {
+            connection.exec("COMMIT");
+        } catch (...) {
             try {
-                connection->exec("ROLLBACK");
+                connection.exec("ROLLBACK");
             } catch (const StoreError&) {
                 // The connection is gone, and the transaction with it.
             }
-            if (!lostRace(error) || attempt == kWriteAttempts)
-                throw;
-        } catch (...) {
-            try {
-                connection->exec("ROLLBACK");
-            } catch (const StoreError&) {
-            }
             throw;
+        }
+    });
+}
+
+void PostgresDatabase::runStatementWrite(const std::function<void(Connection&)>& work)
+{
+    // Outside a transaction block the statement commits by itself, and its result arrives
+    // after that commit is flushed: one round trip instead of three.
+    retryingRaces(work);
+}
+
+void PostgresDatabase::retryingRaces(const std::function<void(Connection&)>& attempt)
+{
+    thread_local std::minstd_rand jitter{std::random_device{}()};
+    auto connection = this->connection();
+    for (int round = 1;; ++round) {
+        try {
+            attempt(*connection);
+            return;
+        } catch (const PostgresError& error) {
+            if (!lostRace(error) || round == kWriteAttempts)
+                throw;
         }
         // Both losers of a race retrying at once would collide again.
         std::this_thread::sleep_for(std::chrono::microseconds(
-            std::uniform_int_distribution<int>(0, 1000 * attempt)(jitter)));
+            std::uniform_int_distribution<int>(0, 1000 * round)(jitter)));
     }
 }
 

@@ -104,9 +104,13 @@ public:
 
 protected:
     void runWrite(const std::function<void(Connection&)>& work) override;
+    void runStatementWrite(const std::function<void(Connection&)>& work) override;
     std::unique_ptr<Connection> open() override;
 
 private:
+    // Runs `attempt` again while it loses races with other transactions.
+    void retryingRaces(const std::function<void(Connection&)>& attempt);
+
     std::string m_uri;
 };
 
