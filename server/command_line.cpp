@@ -9,11 +9,14 @@ namespace bf::server {
 
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
-    "                          [--port PORT] [--connections N] [COMMAND]\n"
+    "                          [--port PORT] [--connections N] [--database-connections N]\n"
+    "                          [COMMAND]\n"
     "       brackenfold-server --help\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
     "--database, the SQLite database. --database postgresql://... stores everything in PostgreSQL\n"
-    "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI).\n"
+    "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI), through at\n"
+    "most --database-connections connections (default 4; about twice the database's cores in\n"
+    "all instances together). --connections: clients served at once (default 256).\n"
     "Operator commands (they do not start the server; DIR is needed only without --database):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
     "  grant-admin USERNAME            let the account edit accessory placements\n"
@@ -68,6 +71,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.port = number(argument, value(), 0, 65535);
         else if (argument == "--connections")
             line.connections = number(argument, value(), 1, 1024);
+        else if (argument == "--database-connections")
+            line.databaseConnections = number(argument, value(), 1, 1000);
         else if (argument.starts_with("--"))
             throw std::invalid_argument("unknown option " + argument);
         else {

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string address = "127.0.0.1";
     int port = 8443;
     int connections = 256; // served at once
+    int databaseConnections = 4; // kept open to PostgreSQL at most
     // --help or -h: print the usage and do nothing else.
     bool help = false;
     // Empty: serve. Otherwise an operator command and its arguments.

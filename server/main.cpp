@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     try {
         if (!line.dataFolder.empty())
             prepareDataFolder(line.dataFolder);
-        Store store = openStore(line.databaseUri, line.dataFolder);
+        Store store = openStore(line.databaseUri, line.dataFolder, line.databaseConnections);
         if (!line.command.empty() && line.command.front() == "migrate")
             return migrate(line, *store.database);
         if (!line.command.empty())

@@ -7,14 +7,16 @@
 
 namespace bf::server {
 
-Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder)
+Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder,
+                int databaseConnections)
 {
     Store store;
     if (databaseUri.empty()) {
         store.database = std::make_unique<SqliteDatabase>(dataFolder / "brackenfold.sqlite3");
         store.loginThrottle = std::make_unique<MemoryLoginThrottle>();
     } else {
-        store.database = std::make_unique<PostgresDatabase>(databaseUri);
+        store.database = std::make_unique<PostgresDatabase>(
+            databaseUri, static_cast<std::size_t>(databaseConnections));
         store.loginThrottle = std::make_unique<StoredLoginThrottle>(*store.database);
     }
     return store;

@@ -16,8 +16,10 @@ struct Store {
     std::unique_ptr<LoginThrottle> loginThrottle;
 };
 
-// `databaseUri` empty: SQLite in `dataFolder`.
-Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder);
+// `databaseUri` empty: SQLite in `dataFolder`; otherwise PostgreSQL through at most
+// `databaseConnections` connections.
+Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder,
+                int databaseConnections);
 
 // True for the addresses --database takes: postgresql://… or postgres://…
 bool isPostgresUri(std::string_view uri);

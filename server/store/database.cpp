@@ -1,5 +1,6 @@
 #include "store/database.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace bf::server {
@@ -14,12 +15,20 @@ constexpr std::chrono::seconds kLeaseWait{10};
 Database::Lease Database::connection()
 {
     std::unique_lock lock(m_mutex);
-    const bool free = m_returned.wait_for(lock, kLeaseWait, [this] {
-        return m_maxConnections == 0 || m_leased < m_maxConnections;
-    });
-    if (!free)
-        throw StoreError("every database connection stayed busy for too long");
+    if (!hasRoom() || !m_waiting.empty()) {
+        std::condition_variable turn;
+        m_waiting.push_back(&turn);
+        const bool served = turn.wait_for(lock, kLeaseWait, [this, &turn] {
+            return m_waiting.front() == &turn && hasRoom();
+        });
+        m_waiting.erase(std::find(m_waiting.begin(), m_waiting.end(), &turn));
+        if (!served) {
+            callNext();
+            throw StoreError("every database connection stayed busy for too long");
+        }
+    }
     ++m_leased;
+    callNext();
     while (!m_idle.empty()) {
         auto idle = std::move(m_idle.back());
         m_idle.pop_back();
@@ -32,7 +41,7 @@ Database::Lease Database::connection()
     } catch (...) {
         lock.lock();
         --m_leased;
-        m_returned.notify_one();
+        callNext();
         throw;
     }
 }
@@ -46,7 +55,13 @@ void Database::giveBack(std::unique_ptr<Connection> connection)
         m_idle.push_back(std::move(connection));
     else
         m_idle.clear(); // lost with the database, most likely, like this one
-    m_returned.notify_one();
+    callNext();
+}
+
+void Database::callNext()
+{
+    if (!m_waiting.empty() && hasRoom())
+        m_waiting.front()->notify_one();
 }
 
 } // namespace bf::server

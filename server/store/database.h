@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -173,10 +174,15 @@ protected:
 
 private:
     void giveBack(std::unique_ptr<Connection> connection);
+    bool hasRoom() const { return m_maxConnections == 0 || m_leased < m_maxConnections; }
+    // Wakes the longest waiting request when a connection is free for it.
+    void callNext();
 
     const std::size_t m_maxConnections;
     std::mutex m_mutex;
-    std::condition_variable m_returned;
+    // Requests waiting for a connection, first come first served: under load, a request that
+    // just arrived must not take the connection another has been waiting for.
+    std::deque<std::condition_variable*> m_waiting;
     std::size_t m_leased = 0;
     std::vector<std::unique_ptr<Connection>> m_idle;
 };

@@ -242,8 +242,8 @@ bool PostgresConnection::usable()
     return true;
 }
 
-PostgresDatabase::PostgresDatabase(std::string uri)
-    : Database(kMaxConnections), m_uri(std::move(uri))
+PostgresDatabase::PostgresDatabase(std::string uri, std::size_t maxConnections)
+    : Database(maxConnections), m_uri(std::move(uri))
 {
     whileAlone([this] {
         auto connection = this->connection();

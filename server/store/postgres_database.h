@@ -91,16 +91,17 @@ private:
 
 class PostgresDatabase final : public Database {
 public:
-    // Connects, and creates or migrates the schema while no other instance does.
-    explicit PostgresDatabase(std::string uri);
+    // Connects, and creates or migrates the schema while no other instance does. Keeps at most
+    // `maxConnections` connections open.
+    explicit PostgresDatabase(std::string uri, std::size_t maxConnections = kDefaultConnections);
 
     void whileAlone(const std::function<void()>& work) override;
     std::int64_t catalogueVersion() override;
     bool shared() const override { return true; }
 
-    // Connections one instance keeps open at most; PostgreSQL's default max_connections (100)
-    // leaves room for several instances and the operator's tools.
-    static constexpr std::size_t kMaxConnections = 16;
+    // PostgreSQL does the most work with about two busy connections per core of its machine;
+    // more only switch between each other. Four suit a couple of instances on a small server.
+    static constexpr std::size_t kDefaultConnections = 4;
 
 protected:
     void runWrite(const std::function<void(Connection&)>& work) override;

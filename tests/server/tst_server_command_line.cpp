@@ -18,6 +18,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--port"), QStringLiteral("1"), QStringLiteral("-h")} << 0 << true;
         QTest::newRow("nothing") << QStringList{} << 2 << false;
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--halp")} << 2 << false;
+        QTest::newRow("no database connections")
+            << QStringList{QStringLiteral("--database-connections"), QStringLiteral("0")} << 2 << false;
     }
     void usage()
     {
