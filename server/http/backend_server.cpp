@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include <sys/socket.h>
+
 namespace bf::server {
 
 namespace {
@@ -110,6 +112,12 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
     server.set_write_timeout(limits.writeTimeoutSeconds);
     server.set_keep_alive_timeout(limits.keepAliveSeconds);
     server.set_keep_alive_max_count(1000);
+    // The listening socket is made here, just before it is bound; kept so that bind() can
+    // lengthen its queue of connections waiting to be accepted.
+    server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listeningSocket = socket;
+    });
 
     const std::size_t maxBodyBytes = limits.maxBodyBytes;
     server.set_pre_routing_handler([maxBodyBytes](const httplib::Request& request,
@@ -159,6 +167,11 @@ int BackendServer::bind(const std::string& address, int port)
                                 : (m_server->bind_to_port(address, port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
+    // The library listens with a queue of 5: a balancer or a classroom opening dozens of
+    // connections at once overflows it, and every dropped connection waits a whole second for
+    // its SYN to be sent again. Listening again only lengthens the queue.
+    if (m_listeningSocket >= 0)
+        ::listen(m_listeningSocket, SOMAXCONN);
     return bound;
 }
 

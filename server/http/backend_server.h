@@ -45,6 +45,7 @@ private:
     // Declared first: the server's TLS sessions report to it until the last one ends.
     std::unique_ptr<ConnectionLimits> m_connectionLimits;
     std::unique_ptr<httplib::SSLServer> m_server;
+    int m_listeningSocket = -1;
 };
 
 } // namespace bf::server
