@@ -17,6 +17,7 @@
 #include "pages/login/login_routes.h"
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
+#include "platform/after_first_frame.h"
 #include "platform/deployment_config.h"
 #include "platform/keep_awake.h"
 #include "platform/language.h"
@@ -42,12 +43,13 @@ void startGame(std::function<void(MyApp&)> shown)
 {
     // Read once, before anything asks, so a malformed value is reported at start-up.
     deployment::current();
-    network::preloadTrustedCas(); // the start screen's first request needs them
+    // The start screen's first request waits for the system CAs; they are read once the first
+    // frame is on screen.
+    network::holdTrustedCas();
     // The configured language, or else the desktop's: before any screen builds its texts.
     language::install(language::chooseLanguage(QString::fromStdString(deployment::current().language),
                                                QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    KeepAwake::enable();
     Global::init();
     // The screens' named routes, before the root enters "/". Tests that build a root themselves
     // register only the routes they need.
@@ -61,7 +63,11 @@ void startGame(std::function<void(MyApp&)> shown)
         // Kept before the root goes at quit: both follow aboutToQuit, in this order.
         window_placement::showAndKeep(*root);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
-        AudioUtils::onRootCreated();
+        afterFirstFrame(*root, [] {
+            network::preloadTrustedCas();
+            KeepAwake::enable();
+            AudioUtils::onRootCreated();
+        });
         if (shown)
             shown(*root);
     });

@@ -1,5 +1,6 @@
-// The game's start-up, in its fixed order: fonts, keep-awake, Global::init, the local state
-// (settings, waited for without blocking), then the root window.
+// The game's start-up, in its fixed order: the deployment settings, the language, Global::init,
+// the local state (settings, waited for without blocking), then the root window; once its first
+// frame is on screen, the system CAs, keep-awake and the music when it is on.
 #pragma once
 
 #include <functional>

@@ -2,9 +2,7 @@
 
 #include <memory>
 #include <optional>
-
-#include <sys/resource.h>
-#include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,19 +33,27 @@ constexpr auto kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 // The system's CAs. Reading them costs about 1 ms per certificate here, and Qt's own
 // systemCaCertificates() reads each one twice on Debian (the directory's files and the bundle
-// made from them): so the bundle alone where there is one, once per run, on a worker thread
-// from the moment the game starts. That thread is niced: on a busy machine the read would
-// otherwise take as much of the CPU as the first frame does, while nothing waits for it yet.
+// made from them): so the bundle alone where there is one, once per run, on a worker thread.
 const QFuture<QList<QSslCertificate>>& systemCas()
 {
     static QThreadPool reader;
     static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run(&reader, [] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         const QList<QSslCertificate> bundle =
             QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
         return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
     });
     return loading;
+}
+
+struct TrustHold {
+    bool held = false;
+    std::vector<std::function<void()>> waiting;
+};
+
+TrustHold& trustHold()
+{
+    static TrustHold hold;
+    return hold;
 }
 
 // What every request verifies its peer with, made once per change of the trusted CAs: building it
@@ -90,10 +96,25 @@ std::unique_ptr<QNetworkAccessManager> makeManager()
 void preloadTrustedCas()
 {
     systemCas();
+    TrustHold& hold = trustHold();
+    hold.held = false;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(hold.waiting);
+    for (auto& next : waiting)
+        whenTrustReady(std::move(next));
+}
+
+void holdTrustedCas()
+{
+    trustHold().held = true;
 }
 
 void whenTrustReady(std::function<void()> next)
 {
+    if (trustHold().held) {
+        trustHold().waiting.push_back(std::move(next));
+        return;
+    }
     const QFuture<QList<QSslCertificate>>& loading = systemCas();
     if (loading.isFinished()) {
         next();

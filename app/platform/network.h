@@ -23,12 +23,17 @@ QNetworkAccessManager& manager();
 QList<QSslCertificate> trustedCas();
 
 // Starts reading the system's CAs in the background, so the first request does not wait for all
-// of it.
+// of it; requests held by holdTrustedCas() go on once they are read.
 void preloadTrustedCas();
+
+// Until preloadTrustedCas(), requests wait without starting the reading themselves. The game
+// holds it until its first frame is on screen: the reading takes several times the CPU of that
+// frame and would compete with it.
+void holdTrustedCas();
 
 // Runs `next` on the event loop once the system's CAs have been read: at once when they have,
 // otherwise when the reading ends, so that no request blocks the loop (and the first frame)
-// waiting for them.
+// waiting for them. Starts the reading unless it is held.
 void whenTrustReady(std::function<void()> next);
 
 // Makes trustedCas() the application's default TLS trust, which QSslCertificate::verify and

@@ -6,6 +6,8 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
+#include "platform/freed_memory.h"
+
 namespace {
 constexpr int kFadeMs = 300;
 
@@ -33,6 +35,7 @@ PageStack::PageStack(QWidget* parent) : QWidget(parent)
 
 void PageStack::adopt(QWidget* page)
 {
+    connect(page, &QObject::destroyed, this, [] { releaseFreedMemorySoon(); });
     page->setParent(this);
     page->setGeometry(rect());
     page->show();

@@ -1,5 +1,6 @@
 #include "platform/text_item.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -162,7 +163,7 @@ void TextItem::relayout()
         const qreal radius = m_arc->radius;
         const QPointF centre(radius, radius);
         const qreal ascent = metrics.ascent();
-        m_path = glyphPaths(layout.glyphRuns(), [&](QPointF at) {
+        m_lines = {glyphPaths(layout.glyphRuns(), [&](QPointF at) {
             // Glyph x along the arc; the baseline sits on the circle.
             const qreal degrees = m_arc->centreDegrees + (at.x() - textWidth / 2) / radius * 180.0 / std::numbers::pi;
             QTransform place;
@@ -170,12 +171,11 @@ void TextItem::relayout()
             place.rotate(degrees);
             place.translate(0, -radius + (at.y() - ascent));
             return place;
-        });
+        })};
         m_size = QSizeF(2 * radius, 2 * radius);
     } else {
         const qreal boxWidth = m_wrapWidth.value_or(textWidth);
-        m_path = QPainterPath();
-        QPainterPath underline;
+        m_lines.clear();
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             qreal shift = 0;
@@ -183,26 +183,30 @@ void TextItem::relayout()
                 shift = (boxWidth - line.naturalTextWidth()) / 2;
             else if (m_alignment & Qt::AlignRight)
                 shift = boxWidth - line.naturalTextWidth();
-            m_path.addPath(glyphPaths(line.glyphRuns(), [&](QPointF at) {
+            QPainterPath glyphs = glyphPaths(line.glyphRuns(), [&](QPointF at) {
                 return QTransform::fromTranslate(at.x() + shift, at.y());
-            }));
+            });
             if (m_style.underline) {
+                // Joined with the glyphs (not just added, whose windings could cancel where the
+                // line crosses a descender), so it takes the text's fill, outline and shadows.
                 const qreal baseline = line.position().y() + line.ascent();
+                QPainterPath underline;
                 underline.addRect(QRectF(shift, baseline + metrics.underlinePos(), line.naturalTextWidth(),
                                          qMax<qreal>(1, metrics.lineWidth())));
+                glyphs.setFillRule(Qt::WindingFill);
+                glyphs = glyphs.united(underline);
             }
-        }
-        // Joined with the glyphs (not just added, whose windings could cancel where the line
-        // crosses a descender), so it takes the text's fill, outline and shadows.
-        if (!underline.isEmpty()) {
-            m_path.setFillRule(Qt::WindingFill);
-            m_path = m_path.united(underline);
+            m_lines.push_back(std::move(glyphs));
         }
         m_size = QSizeF(boxWidth, textHeight);
     }
-    m_path.setFillRule(Qt::WindingFill);
+    m_glyphBounds = QRectF();
+    for (QPainterPath& line : m_lines) {
+        line.setFillRule(Qt::WindingFill);
+        m_glyphBounds |= line.boundingRect();
+    }
 
-    QRectF bounds = m_path.boundingRect().united(QRectF(QPointF(0, 0), m_size));
+    QRectF bounds = m_glyphBounds.united(QRectF(QPointF(0, 0), m_size));
     qreal reach = m_style.outline ? m_style.outline->width : 0;
     QRectF withShadows = bounds.adjusted(-reach, -reach, reach, reach);
     for (const TextStyle::Shadow& shadow : m_style.shadows) {
@@ -214,12 +218,17 @@ void TextItem::relayout()
     update();
 }
 
+bool TextItem::hasGlyphs() const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const QPainterPath& line) { return !line.isEmpty(); });
+}
+
 QRectF TextItem::inkRect() const
 {
-    if (m_path.isEmpty())
+    if (!hasGlyphs())
         return {};
     const qreal reach = m_style.outline ? m_style.outline->width / 2 : 0;
-    return m_path.boundingRect().adjusted(-reach, -reach, reach, reach);
+    return m_glyphBounds.adjusted(-reach, -reach, reach, reach);
 }
 
 QRectF TextItem::boundingRect() const
@@ -238,8 +247,10 @@ QImage TextItem::blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScal
     painter.scale(deviceScale, deviceScale);
     painter.translate(-area.topLeft());
     if (m_style.outline)
-        painter.strokePath(m_path, QPen(shadow.color, m_style.outline->width, Qt::SolidLine, m_style.outline->cap, m_style.outline->join));
-    painter.fillPath(m_path, shadow.color);
+        for (const QPainterPath& line : m_lines)
+            painter.strokePath(line, QPen(shadow.color, m_style.outline->width, Qt::SolidLine, m_style.outline->cap, m_style.outline->join));
+    for (const QPainterPath& line : m_lines)
+        painter.fillPath(line, shadow.color);
     painter.end();
     blurImage(image, qRound(shadow.blur * deviceScale));
     return image;
@@ -247,7 +258,7 @@ QImage TextItem::blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScal
 
 void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    if (m_path.isEmpty())
+    if (!hasGlyphs())
         return;
     painter->setRenderHint(QPainter::Antialiasing);
     const QTransform device = painter->deviceTransform();
@@ -261,14 +272,17 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     for (std::size_t i = 0; i < m_style.shadows.size(); ++i) {
         const TextStyle::Shadow& shadow = m_style.shadows[i];
         if (shadow.blur <= 0)
-            painter->fillPath(m_path.translated(shadow.offset), shadow.color);
+            for (const QPainterPath& line : m_lines)
+                painter->fillPath(line.translated(shadow.offset), shadow.color);
         else
             painter->drawImage(m_bounds.translated(shadow.offset), m_shadowImages[i]);
     }
     if (m_style.outline) {
         const TextStyle::Outline& outline = *m_style.outline;
-        painter->strokePath(m_path, QPen(outline.color, outline.width, Qt::SolidLine, outline.cap, outline.join));
+        for (const QPainterPath& line : m_lines)
+            painter->strokePath(line, QPen(outline.color, outline.width, Qt::SolidLine, outline.cap, outline.join));
     }
     if (m_style.fill.isValid())
-        painter->fillPath(m_path, m_style.fill);
+        for (const QPainterPath& line : m_lines)
+            painter->fillPath(line, m_style.fill);
 }

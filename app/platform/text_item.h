@@ -52,6 +52,7 @@ public:
 
 private:
     void relayout();
+    bool hasGlyphs() const;
     QImage blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScale) const;
 
     struct Arc {
@@ -66,7 +67,11 @@ private:
     int m_maxLines = 0;
     std::optional<Arc> m_arc;
 
-    QPainterPath m_path;
+    // The glyph outlines, one path per line: the raster engine keeps conversion buffers as large
+    // as the largest path it has filled, for as long as the window lives, so a paragraph filled
+    // as one path would leave them at its size.
+    std::vector<QPainterPath> m_lines;
+    QRectF m_glyphBounds;
     QSizeF m_size;
     QRectF m_bounds;
     bool m_cut = false;

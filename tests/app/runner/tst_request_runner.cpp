@@ -179,6 +179,20 @@ private Q_SLOTS:
         QVERIFY(waitFor(future).finished);
     }
 
+    // Held while the game's first frame is drawn: a request waits, unsent, and goes out once
+    // the reading of the CAs is released.
+    void requestWaitsWhileTrustIsHeld()
+    {
+        network::holdTrustedCas();
+        auto future = GetDataAPI<bf::Json>(addressOf(*m_fixture, QStringLiteral("animals")), GetDataAPIMethod::get).call();
+        QTest::qWait(300);
+        QVERIFY(m_fixture->server().requests().isEmpty());
+        QVERIFY(!future.isFinished());
+        network::preloadTrustedCas();
+        QVERIFY(waitFor(future).finished);
+        QCOMPARE(m_fixture->server().requests().size(), 1);
+    }
+
     void headers_data()
     {
         QTest::addColumn<int>("player"); // 0 none, 1 without token, 2 with token

@@ -1,0 +1,6 @@
+// Gives the pages of freed memory back to the system once a screen has gone.
+#pragma once
+
+// Coalesces the requests of one moment (a screen and its overlays going together) into one
+// release, run from the event loop after the deletions it follows.
+void releaseFreedMemorySoon();
