@@ -9,6 +9,11 @@
 #include "log.h"
 #include "webview/web_view_address.h"
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace {
 
 std::unique_ptr<UrlOpener>& installed()
@@ -74,5 +79,10 @@ void DesktopUrlOpener::openInWebView(const QUrl& address)
             bf::logLine("web view: cannot start " + std::string(webview::helperName));
     });
     helper->setProcessChannelMode(QProcess::ForwardedChannels);
+#ifdef Q_OS_LINUX
+    // The game closes its helper when it quits; killed or crashed, it cannot, and the video
+    // window would stay on screen with no game behind it. The kernel ends the helper instead.
+    helper->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     helper->start(m_helperPath, {address.toString(QUrl::FullyEncoded)});
 }
