@@ -108,8 +108,9 @@ void TextItem::relayout()
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
 
-    const std::optional<qreal> lineBox =
-        m_style.lineHeight ? std::optional<qreal>(m_style.size * *m_style.lineHeight) : std::nullopt;
+    // The height each line takes when the style fixes it, else 0. (A plain number: an optional
+    // here trips GCC 12's -Wmaybe-uninitialized in Release builds.)
+    const qreal lineBox = m_style.lineHeight ? m_style.size * *m_style.lineHeight : 0;
     qreal laidOutHeight = 0;
     auto layOut = [&](const QString& text) {
         layout.setText(text);
@@ -120,10 +121,10 @@ void TextItem::relayout()
             if (!line.isValid())
                 break;
             line.setLineWidth(m_wrapWidth && !m_arc ? *m_wrapWidth : 1e6);
-            if (lineBox && line.ascent() + line.descent() > 0) {
-                const qreal stretch = *lineBox / (line.ascent() + line.descent());
+            if (lineBox > 0 && line.ascent() + line.descent() > 0) {
+                const qreal stretch = lineBox / (line.ascent() + line.descent());
                 line.setPosition(QPointF(0, y + line.ascent() * (stretch - 1)));
-                y += *lineBox;
+                y += lineBox;
             } else {
                 line.setPosition(QPointF(0, y));
                 y += line.height();
@@ -156,7 +157,7 @@ void TextItem::relayout()
     for (int i = 0; i < layout.lineCount(); ++i)
         textWidth = qMax(textWidth, layout.lineAt(i).naturalTextWidth());
     const qreal textHeight = layout.lineCount() == 0 ? metrics.height()
-        : lineBox                                     ? laidOutHeight
+        : lineBox > 0                                 ? laidOutHeight
                                                       : layout.lineAt(layout.lineCount() - 1).rect().bottom();
 
     if (m_arc) {
