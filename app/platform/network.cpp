@@ -12,7 +12,6 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QSslConfiguration>
-#include <QSslSocket>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -38,17 +37,13 @@ constexpr auto kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 const QFuture<QList<QSslCertificate>>& systemCas()
 {
     static QThreadPool reader;
-    static const QFuture<QList<QSslCertificate>> loading = [] {
-        // Qt loads its TLS backend for the first thread that needs one; two threads doing that
-        // at once can end in a pure virtual call (seen once at start-up). This thread, the
-        // game's, loads it before the reader starts.
-        QSslSocket::activeBackend();
-        return QtConcurrent::run(&reader, [] {
-            const QList<QSslCertificate> bundle =
-                QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
-            return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
-        });
-    }();
+    // The reader is the first to use TLS, and so loads Qt's TLS backend: every request waits for
+    // it (whenTrustReady), so no other thread loads the backend at the same time.
+    static const QFuture<QList<QSslCertificate>> loading = QtConcurrent::run(&reader, [] {
+        const QList<QSslCertificate> bundle =
+            QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
+        return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
+    });
     return loading;
 }
 
