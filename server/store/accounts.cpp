@@ -3,6 +3,8 @@
 #include "security/secrets.h"
 #include "store/database.h"
 
+#include <map>
+
 namespace bf::server {
 
 namespace {
@@ -17,7 +19,37 @@ Account accountFrom(const Statement& row)
                    .admin = row.integer(5) != 0};
 }
 
+// PostgreSQL's text form of an array, for binding a list to one parameter.
+std::string arrayLiteral(const std::vector<std::string>& fields)
+{
+    std::string out = "{";
+    for (const auto& field : fields) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (char c : field) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
+}
+
+// Enough for every request one instance has in flight at once.
+constexpr std::size_t kMaxCoinGroup = 256;
+
 } // namespace
+
+Accounts::Accounts(Database& database)
+    : m_database(database),
+      m_coinGrants(kMaxCoinGroup, [this](const std::vector<CoinGrant>& grants) {
+          return grantCoins(grants);
+      })
+{
+}
 
 std::optional<Account> Accounts::byUserName(std::string_view userName)
 {
@@ -95,6 +127,8 @@ bool Accounts::remove(std::string_view userId)
 std::optional<Account> Accounts::addCoinsByTokenDigest(std::string_view digest, std::int64_t now,
                                                       std::int64_t amount)
 {
+    if (!m_database.groupsCommits())
+        return m_coinGrants.submit(CoinGrant{.digest = std::string(digest), .now = now, .amount = amount});
     return m_database.writeStatement([&](Connection& connection) -> std::optional<Account> {
         Statement update = connection.prepare(
             "UPDATE users SET coin = coin + ?3 WHERE id = "
@@ -107,6 +141,52 @@ std::optional<Account> Accounts::addCoinsByTokenDigest(std::string_view digest, 
         update.run();
         return account;
     });
+}
+
+std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinGrant>& grants)
+{
+    std::vector<std::string> digests, nows, amounts;
+    for (const CoinGrant& grant : grants) {
+        digests.push_back(grant.digest);
+        nows.push_back(std::to_string(grant.now));
+        amounts.push_back(std::to_string(grant.amount));
+    }
+    std::map<std::string, Account, std::less<>> byDigest;
+    m_database.writeStatement([&](Connection& connection) {
+        byDigest.clear(); // a retried attempt starts over
+        // Only stores that commit each write alone come here, and that is PostgreSQL: its
+        // arrays carry the whole group in one statement. The accounts are locked in the order
+        // of their ids, so that two instances' groups wait for each other instead of
+        // deadlocking. Each request learns its account as the whole group left it.
+        Statement update = connection.prepare(
+            "WITH grants AS ("
+            "  SELECT * FROM unnest(?1::text[], ?2::bigint[], ?3::bigint[]) AS g(hash, now, amount)), "
+            "owners AS ("
+            "  SELECT grants.hash, tokens.user_id, grants.amount FROM grants"
+            "  JOIN tokens ON tokens.hash = grants.hash AND tokens.expires_at > grants.now), "
+            "locked AS MATERIALIZED ("
+            "  SELECT id FROM users WHERE id IN (SELECT user_id FROM owners) ORDER BY id FOR UPDATE), "
+            "updated AS ("
+            "  UPDATE users SET coin = users.coin + added.amount"
+            "  FROM (SELECT user_id, SUM(amount)::bigint AS amount FROM owners GROUP BY user_id) AS added"
+            "  WHERE users.id = added.user_id AND users.id IN (SELECT id FROM locked)"
+            "  RETURNING users.id, users.username, users.full_name, users.password_hash,"
+            "    users.coin, users.is_admin) "
+            "SELECT updated.id, updated.username, updated.full_name, updated.password_hash,"
+            "  updated.coin, updated.is_admin, owners.hash "
+            "FROM owners JOIN updated ON updated.id = owners.user_id");
+        update.bind(1, arrayLiteral(digests)).bind(2, arrayLiteral(nows)).bind(3, arrayLiteral(amounts));
+        while (update.step())
+            byDigest.insert_or_assign(update.text(6), accountFrom(update));
+        return true;
+    });
+    std::vector<std::optional<Account>> accounts;
+    accounts.reserve(grants.size());
+    for (const CoinGrant& grant : grants) {
+        const auto found = byDigest.find(grant.digest);
+        accounts.push_back(found == byDigest.end() ? std::nullopt : std::optional(found->second));
+    }
+    return accounts;
 }
 
 std::optional<Accounts::CoinChange> Accounts::lowerCoinsTo(std::string_view userId,

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "store/write_groups.h"
 
 namespace bf::server {
 
@@ -21,7 +24,7 @@ struct Account {
 
 class Accounts {
 public:
-    explicit Accounts(Database& database) : m_database(database) {}
+    explicit Accounts(Database& database);
 
     // Without regard to case.
     std::optional<Account> byUserName(std::string_view userName);
@@ -52,7 +55,16 @@ public:
     bool setAdmin(std::string_view userName, bool admin);
 
 private:
+    struct CoinGrant {
+        std::string digest;
+        std::int64_t now = 0;
+        std::int64_t amount = 0;
+    };
+    // Many requests' coins in one statement, for a store that commits each write alone.
+    std::vector<std::optional<Account>> grantCoins(const std::vector<CoinGrant>& grants);
+
     Database& m_database;
+    WriteGroups<CoinGrant, std::optional<Account>> m_coinGrants;
 };
 
 } // namespace bf::server

@@ -164,6 +164,11 @@ public:
     // one instance's memory only.
     virtual bool shared() const = 0;
 
+    // True when the store itself commits concurrent writes together (one writer that commits
+    // many at once). Otherwise every write is a commit of its own, and the writes made on every
+    // request are worth combining before they reach the store.
+    virtual bool groupsCommits() const = 0;
+
 protected:
     // `maxConnections` 0: no limit.
     explicit Database(std::size_t maxConnections) : m_maxConnections(maxConnections) {}

@@ -98,6 +98,7 @@ public:
     void whileAlone(const std::function<void()>& work) override;
     std::int64_t catalogueVersion() override;
     bool shared() const override { return true; }
+    bool groupsCommits() const override { return false; }
 
     // PostgreSQL does the most work with about two busy connections per core of its machine;
     // more only switch between each other. Four suit a couple of instances on a small server.

@@ -85,6 +85,7 @@ public:
     // Only this process writes the catalogue, and it reloads its cache after its own writes.
     std::int64_t catalogueVersion() override { return 0; }
     bool shared() const override { return false; }
+    bool groupsCommits() const override { return true; } // the write queue
 
 protected:
     void runWrite(const std::function<void(Connection&)>& work) override;

@@ -6,6 +6,7 @@
 
 #include "server_harness.h"
 
+#include <atomic>
 #include <latch>
 #include <thread>
 
@@ -126,6 +127,58 @@ private Q_SLOTS:
         QCOMPARE(orders, std::vector<std::string>{"11/11"});
         const auto coins = m_second->call("POST", "/users/add-coin", Json::object(), token);
         QCOMPARE_JSON((*coins.envelope.value)["coin"], 22 * 5 - kCount * 10 + 5);
+    }
+
+    // Coins sent at the same moment by several players through both instances are added
+    // together, and each answer is its own player's account; a stale token among them changes
+    // nothing and is turned away on its own.
+    void coinsSentTogetherReachEachPlayer()
+    {
+        constexpr int kPlayers = 4;
+        constexpr int kSendersPerPlayer = 3;
+        constexpr int kCoinsEach = 15;
+        std::vector<std::string> tokens;
+        for (int p = 0; p < kPlayers; ++p)
+            tokens.push_back(m_first->signUp("player" + std::to_string(p)));
+        const std::string staleToken = "not-a-token-of-anybody";
+
+        std::latch ready(kPlayers * kSendersPerPlayer + 1);
+        std::atomic<int> wrongAccount{0};
+        std::atomic<int> failed{0};
+        std::atomic<int> staleAccepted{0};
+        std::vector<std::thread> senders;
+        for (int w = 0; w <= kPlayers * kSendersPerPlayer; ++w)
+            senders.emplace_back([&, w] {
+                const bool stale = w == kPlayers * kSendersPerPlayer;
+                const int player = w % kPlayers;
+                auto client = (w % 2 ? *m_second : *m_first).client();
+                const httplib::Headers auth = {
+                    {"Authorization", "Bearer " + (stale ? staleToken : tokens[player])}};
+                client->Get("/animals");
+                ready.arrive_and_wait();
+                for (int i = 0; i < kCoinsEach; ++i) {
+                    const auto reply = client->Post("/users/add-coin", auth, "{}", "application/json");
+                    if (!reply) {
+                        ++failed;
+                    } else if (stale) {
+                        staleAccepted += reply->status != 401;
+                    } else if (reply->status != 200) {
+                        ++failed;
+                    } else if (Json::parse(reply->body)["value"]["fullName"]
+                               != "Player player" + std::to_string(player)) {
+                        ++wrongAccount;
+                    }
+                }
+            });
+        for (auto& sender : senders)
+            sender.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(wrongAccount.load(), 0);
+        QCOMPARE(staleAccepted.load(), 0);
+        for (int p = 0; p < kPlayers; ++p) {
+            const auto coins = m_second->call("POST", "/users/add-coin", Json::object(), tokens[p]);
+            QCOMPARE_JSON((*coins.envelope.value)["coin"], (kSendersPerPlayer * kCoinsEach + 1) * 5);
+        }
     }
 
     void theLoginThrottleCountsAcrossInstances()
