@@ -149,7 +149,8 @@ private Q_SLOTS:
     {
         m_server->call("POST", "/users/login", Json{{"username", "sturdy"}, {"password", "pass1234"}});
         m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, m_token);
-        QVERIFY(m_server->output().contains(QStringLiteral("GET /pets 200")));
+        // The line is written once the answer is sent, so it may come a moment after it.
+        QTRY_VERIFY(m_server->output().contains(QStringLiteral("GET /pets 200")));
         QVERIFY(!m_server->output().contains(QStringLiteral("pass1234")));
         QVERIFY(!m_server->output().contains(QString::fromStdString(m_token)));
         QVERIFY(!m_server->output().contains(QStringLiteral("animal_id=")));
