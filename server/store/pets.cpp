@@ -140,7 +140,8 @@ PetOutcome Pets::add(std::string_view userId, std::string_view animalId, std::st
 PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animalId,
                                 std::int64_t age, std::string_view stage)
 {
-    return m_database.write([&](Connection& connection) -> PetOutcome {
+    // One statement: sent after every right answer, so it spares the transaction's round trips.
+    return m_database.writeStatement([&](Connection& connection) -> PetOutcome {
         connection
             .prepare("UPDATE pets SET age = ?3, stage = ?4, concurrency_stamp = ?5 "
                       "WHERE user_id = ?1 AND animal_id = ?2")

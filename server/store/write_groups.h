@@ -64,16 +64,16 @@ private:
             m_queue.pop_front();
         }
         lock.unlock();
-        // Safe to read unlocked: every waiter of the group stays blocked until it is done.
-        std::vector<Item> items;
-        items.reserve(group.size());
-        for (const Waiter* waiter : group)
-            items.push_back(waiter->item);
         std::vector<Answer> answers;
         std::exception_ptr error;
         try {
+            // Safe to read unlocked: every waiter of the group stays blocked until it is done.
+            std::vector<Item> items;
+            items.reserve(group.size());
+            for (const Waiter* waiter : group)
+                items.push_back(waiter->item);
             answers = m_apply(items);
-            if (answers.size() != items.size())
+            if (answers.size() != group.size())
                 throw StoreError("a combined write answered the wrong number of requests");
         } catch (...) {
             error = std::current_exception();
