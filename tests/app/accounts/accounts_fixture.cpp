@@ -42,7 +42,7 @@ AccountsFixture::AccountsFixture()
 
     registerStartRoutes();
     registerLoginRoutes();
-    for (const QString route : {QStringLiteral("/HomePage"), QStringLiteral("/ChooseAnimalPage")}) {
+    for (const QString& route : {QStringLiteral("/HomePage"), QStringLiteral("/ChooseAnimalPage")}) {
         Routes::add(route, [route] {
             auto* probe = new QWidget;
             probe->setObjectName(route);

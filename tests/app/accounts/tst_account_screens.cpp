@@ -29,8 +29,9 @@ template <class Page>
 Page* waitForTop(AccountsFixture& fixture)
 {
     Page* page = nullptr;
-    QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 5'000);
-    return page;
+    return QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 5'000)
+               ? page
+               : nullptr;
 }
 
 using Field = MakeAccountPage::Field;

@@ -50,7 +50,8 @@ RunnerFixture::~RunnerFixture()
 void RunnerFixture::reset()
 {
     // Let the previous call lower the overlay first, so its lines do not leak into the next log.
-    QTest::qWaitFor([] { return Global::loadingController->counter.value() == 0; }, 5'000);
+    // Best effort: a call still running then shows up in the next test's checks.
+    static_cast<void>(QTest::qWaitFor([] { return Global::loadingController->counter.value() == 0; }, 5'000));
     QTest::qWait(1);
     for (DialogLayer* dialog : m_window.findChildren<DialogLayer*>())
         delete dialog;

@@ -74,16 +74,14 @@ HomePage* ShopFixture::openHome(std::optional<bf::User> user, std::optional<bf::
     Global::myPet = std::move(pet);
     Global::replaceAll(u"/HomePage");
     HomePage* home = nullptr;
-    QTest::qWaitFor([&] { return (home = topAs<HomePage>()) != nullptr; }, 5000);
-    return home;
+    return QTest::qWaitFor([&] { return (home = topAs<HomePage>()) != nullptr; }, 5000) ? home : nullptr;
 }
 
 ShopPage* ShopFixture::openShop(HomePage& home)
 {
     tap(home, *home.control(HomeControl::Shop));
     ShopPage* shop = nullptr;
-    QTest::qWaitFor([&] { return (shop = topAs<ShopPage>()) != nullptr; }, 5000);
-    return shop;
+    return QTest::qWaitFor([&] { return (shop = topAs<ShopPage>()) != nullptr; }, 5000) ? shop : nullptr;
 }
 
 bool ShopFixture::waitUntilIdle(int timeoutMs)
@@ -96,13 +94,13 @@ bool ShopFixture::waitUntilIdle(int timeoutMs)
 std::optional<QString> ShopFixture::takeDialogText(int timeoutMs)
 {
     DialogLayer* dialog = nullptr;
-    QTest::qWaitFor([&] { return (dialog = qobject_cast<DialogLayer*>(openDialog())) != nullptr; }, timeoutMs);
-    if (!dialog)
+    if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<DialogLayer*>(openDialog())) != nullptr; }, timeoutMs))
         return std::nullopt;
     const QString text = dialog->content().text;
     const QPointer<DialogLayer> closing(dialog);
     dialog->close();
-    QTest::qWaitFor([&] { return closing.isNull(); }, 5000);
+    // Best effort: a dialog still open then shows up in the caller's next check.
+    static_cast<void>(QTest::qWaitFor([&] { return closing.isNull(); }, 5000));
     return text;
 }
 

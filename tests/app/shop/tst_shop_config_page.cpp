@@ -51,8 +51,9 @@ private:
             return nullptr;
         ScreenFixture::tap(*shop, *shop->editorButton());
         ShopConfigPage* editor = nullptr;
-        QTest::qWaitFor([&] { return (editor = ScreenFixture::topAs<ShopConfigPage>()) != nullptr; }, 5000);
-        return editor;
+        return QTest::qWaitFor([&] { return (editor = ScreenFixture::topAs<ShopConfigPage>()) != nullptr; }, 5000)
+                   ? editor
+                   : nullptr;
     }
 
 private Q_SLOTS:
