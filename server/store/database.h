@@ -1,7 +1,8 @@
 // The store every request handler works through: SQLite in the data folder, or a PostgreSQL
 // database shared by several server instances. Handlers and the account, pet and catalogue code
 // write SQL that both understand ("?1" parameters, ON CONFLICT, no engine-only functions) and
-// never learn which one runs.
+// never learn which one runs; the one exception is the coins of many requests written together,
+// which only a store that commits each write alone is given (see groupsCommits()).
 #pragma once
 
 #include <condition_variable>
