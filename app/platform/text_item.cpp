@@ -247,11 +247,7 @@ QImage TextItem::blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScal
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(deviceScale, deviceScale);
     painter.translate(-area.topLeft());
-    if (m_style.outline)
-        for (const QPainterPath& line : m_lines)
-            painter.strokePath(line, QPen(shadow.color, m_style.outline->width, Qt::SolidLine, m_style.outline->cap, m_style.outline->join));
-    for (const QPainterPath& line : m_lines)
-        painter.fillPath(line, shadow.color);
+    drawLines(painter, shadow.color, shadow.color);
     painter.end();
     blurImage(image, qRound(shadow.blur * deviceScale));
     return image;
@@ -272,18 +268,26 @@ void TextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
     }
     for (std::size_t i = 0; i < m_style.shadows.size(); ++i) {
         const TextStyle::Shadow& shadow = m_style.shadows[i];
-        if (shadow.blur <= 0)
-            for (const QPainterPath& line : m_lines)
-                painter->fillPath(line.translated(shadow.offset), shadow.color);
-        else
+        if (shadow.blur <= 0) {
+            painter->translate(shadow.offset);
+            drawLines(*painter, QColor(), shadow.color);
+            painter->translate(-shadow.offset);
+        } else {
             painter->drawImage(m_bounds.translated(shadow.offset), m_shadowImages[i]);
+        }
     }
-    if (m_style.outline) {
-        const TextStyle::Outline& outline = *m_style.outline;
+    drawLines(*painter, m_style.outline ? m_style.outline->color : QColor(), m_style.fill);
+}
+
+void TextItem::drawLines(QPainter& painter, const QColor& outline, const QColor& fill) const
+{
+    // Every outline first, then every fill, so that no line's outline covers another's fill.
+    if (m_style.outline && outline.isValid()) {
+        const QPen pen(outline, m_style.outline->width, Qt::SolidLine, m_style.outline->cap, m_style.outline->join);
         for (const QPainterPath& line : m_lines)
-            painter->strokePath(line, QPen(outline.color, outline.width, Qt::SolidLine, outline.cap, outline.join));
+            painter.strokePath(line, pen);
     }
-    if (m_style.fill.isValid())
+    if (fill.isValid())
         for (const QPainterPath& line : m_lines)
-            painter->fillPath(line, m_style.fill);
+            painter.fillPath(line, fill);
 }

@@ -53,6 +53,9 @@ public:
 private:
     void relayout();
     bool hasGlyphs() const;
+    // The lines' outlines in `outline` (when the style has an outline), then their fill in
+    // `fill`; an invalid colour draws neither.
+    void drawLines(QPainter& painter, const QColor& outline, const QColor& fill) const;
     QImage blurredShadow(const TextStyle::Shadow& shadow, qreal deviceScale) const;
 
     struct Arc {
