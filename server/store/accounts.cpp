@@ -127,14 +127,20 @@ bool Accounts::remove(std::string_view userId)
 std::optional<Account> Accounts::addCoinsByTokenDigest(std::string_view digest, std::int64_t now,
                                                       std::int64_t amount)
 {
+    CoinGrant grant{.digest = std::string(digest), .now = now, .amount = amount};
     if (!m_database.groupsCommits())
-        return m_coinGrants.submit(CoinGrant{.digest = std::string(digest), .now = now, .amount = amount});
+        return m_coinGrants.submit(std::move(grant));
+    return grantCoinsAlone(grant);
+}
+
+std::optional<Account> Accounts::grantCoinsAlone(const CoinGrant& grant)
+{
     return m_database.writeStatement([&](Connection& connection) -> std::optional<Account> {
         Statement update = connection.prepare(
             "UPDATE users SET coin = coin + ?3 WHERE id = "
             "(SELECT user_id FROM tokens WHERE hash = ?1 AND expires_at > ?2) "
             "RETURNING id, username, full_name, password_hash, coin, is_admin");
-        update.bind(1, digest).bind(2, now).bind(3, amount);
+        update.bind(1, grant.digest).bind(2, grant.now).bind(3, grant.amount);
         if (!update.step())
             return std::nullopt;
         Account account = accountFrom(update);
@@ -145,6 +151,10 @@ std::optional<Account> Accounts::addCoinsByTokenDigest(std::string_view digest, 
 
 std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinGrant>& grants)
 {
+    // A write that found nobody else writing goes alone: PostgreSQL runs the one-row statement
+    // in about half the time of the group's, and most groups are of one when few play at once.
+    if (grants.size() == 1)
+        return {grantCoinsAlone(grants.front())};
     std::vector<std::string> digests, nows, amounts;
     for (const CoinGrant& grant : grants) {
         digests.push_back(grant.digest);

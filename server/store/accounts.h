@@ -62,6 +62,8 @@ private:
     };
     // Many requests' coins in one statement, for a store that commits each write alone.
     std::vector<std::optional<Account>> grantCoins(const std::vector<CoinGrant>& grants);
+    // One request's coins, in the simplest statement both stores understand.
+    std::optional<Account> grantCoinsAlone(const CoinGrant& grant);
 
     Database& m_database;
     WriteGroups<CoinGrant, std::optional<Account>> m_coinGrants;

@@ -181,6 +181,50 @@ private Q_SLOTS:
         }
     }
 
+    // A coin write held up in the database makes the next ones wait behind it; they then go out
+    // together, and each answer is still its own player's account.
+    void coinsQueuedBehindAHeldWriteGoTogether()
+    {
+        const std::vector<std::string> tokens = {m_first->signUp("queued0"), m_first->signUp("queued1"),
+                                                 m_first->signUp("queued2"), "not-a-token-of-anybody"};
+        std::thread holder([&] {
+            m_first->executeSql("BEGIN; SELECT 1 FROM users WHERE username = 'queued0' FOR UPDATE; "
+                                "SELECT pg_sleep(1.5); COMMIT");
+        });
+        const auto sessionsWhere = [&](const char* condition) {
+            const std::string sql = "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                + std::string(condition);
+            return m_first->queryTexts(sql.c_str());
+        };
+        const std::vector<std::string> one{"1"};
+        QTRY_COMPARE(sessionsWhere("query LIKE '%pg_sleep(1.5)%' AND state = 'active'"), one);
+
+        std::vector<std::string> answers(tokens.size());
+        std::vector<std::thread> senders;
+        const auto send = [&](std::size_t i) {
+            senders.emplace_back([&, i] {
+                const auto reply = m_first->client()->Post(
+                    "/users/add-coin", {{"Authorization", "Bearer " + tokens[i]}}, "{}", "application/json");
+                answers[i] = !reply ? "no answer"
+                    : reply->status != 200
+                    ? std::to_string(reply->status)
+                    : Json::parse(reply->body)["value"]["fullName"].get<std::string>();
+            });
+        };
+        send(0); // waits in the database for queued0's account
+        QTRY_COMPARE(sessionsWhere("wait_event_type = 'Lock'"), one);
+        for (std::size_t i = 1; i < tokens.size(); ++i)
+            send(i); // wait behind it in the server
+        holder.join();
+        for (auto& sender : senders)
+            sender.join();
+        QCOMPARE(answers, (std::vector<std::string>{"Player queued0", "Player queued1", "Player queued2", "401"}));
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto coins = m_second->call("POST", "/users/add-coin", Json::object(), tokens[i]);
+            QCOMPARE_JSON((*coins.envelope.value)["coin"], 10);
+        }
+    }
+
     void theLoginThrottleCountsAcrossInstances()
     {
         QVERIFY(!m_first->signUp("hoa", "right-one").empty());
