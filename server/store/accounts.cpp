@@ -151,8 +151,8 @@ std::optional<Account> Accounts::grantCoinsAlone(const CoinGrant& grant)
 
 std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinGrant>& grants)
 {
-    // A write that found nobody else writing goes alone: PostgreSQL runs the one-row statement
-    // in about half the time of the group's, and most groups are of one when few play at once.
+    // A write that found nobody else writing goes alone: the one-row statement costs PostgreSQL
+    // a good deal less than the group's, and most groups are of one when few play at once.
     if (grants.size() == 1)
         return {grantCoinsAlone(grants.front())};
     std::vector<std::string> digests, nows, amounts;
