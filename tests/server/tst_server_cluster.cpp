@@ -187,7 +187,8 @@ private Q_SLOTS:
     {
         const std::vector<std::string> tokens = {m_first->signUp("queued0"), m_first->signUp("queued1"),
                                                  m_first->signUp("queued2"), "not-a-token-of-anybody"};
-        std::thread holder([&] {
+        // Joined on any early return too, so a failed check is reported rather than aborting.
+        std::jthread holder([&] {
             m_first->executeSql("BEGIN; SELECT 1 FROM users WHERE username = 'queued0' FOR UPDATE; "
                                 "SELECT pg_sleep(1.5); COMMIT");
         });
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QTRY_COMPARE(sessionsWhere("query LIKE '%pg_sleep(1.5)%' AND state = 'active'"), one);
 
         std::vector<std::string> answers(tokens.size());
-        std::vector<std::thread> senders;
+        std::vector<std::jthread> senders;
         const auto send = [&](std::size_t i) {
             senders.emplace_back([&, i] {
                 const auto reply = m_first->client()->Post(
