@@ -184,9 +184,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("age");
         QTest::addColumn<QString>("stage");
         QTest::newRow("newborn grows a year") << pet("Newborn", 3) << qint64(4) << "Newborn";
+        QTest::newRow("newborn at 8 is still a newborn at 9") << pet("Newborn", 8) << qint64(9) << "Newborn";
         QTest::newRow("newborn at 9 becomes teenager") << pet("Newborn", 9) << qint64(0) << "Teenager";
+        QTest::newRow("teenager at 8 is still a teenager at 9") << pet("Teenager", 8) << qint64(9) << "Teenager";
         QTest::newRow("teenager without case at 9 becomes adult") << pet("tEENAGER", 9) << qint64(0) << "Adult";
-        QTest::newRow("adult keeps counting") << pet("Adult", 9) << qint64(10) << "Adult";
+        QTest::newRow("adult at 9 is still an adult at 10") << pet("Adult", 9) << qint64(10) << "Adult";
         QTest::newRow("no stage never changes stage") << pet(nullptr, 12) << qint64(13) << "Newborn";
         QTest::newRow("age absent counts as 0") << bf::MyPets{.stage = "Newborn"} << qint64(1) << "Newborn";
     }
