@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
@@ -14,6 +15,7 @@
 #include "components/main_scaffold.h"
 #include "functions/audio_utils.h"
 #include "functions/global.h"
+#include "functions/server_coins.h"
 #include "get_controller/loading_controller.h"
 #include "platform/assets.h"
 #include "platform/modal_layer.h"
@@ -124,10 +126,46 @@ bool MyApp::isBackRequest(QEvent* event) const
     return false;
 }
 
+bool MyApp::isLeftoverOfOpeningTap(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a dropped double click may come once more as the double click.
+        if (event->type() == QEvent::MouseButtonDblClick && m_droppingTap)
+            return true;
+        const quint64 at = static_cast<QMouseEvent*>(event)->timestamp();
+        QWidget* top = m_pages->top();
+        // A press soon after one on another page is the rest of the tap sequence that opened
+        // this page (a double click, a double tap), not a tap of its own. Events without a
+        // time (0) cannot tell, and count as taps.
+        const bool rest = m_pageAtLastPress && m_pageAtLastPress != top && m_lastPressAt != 0
+            && at >= m_lastPressAt
+            && at - m_lastPressAt <= quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pageAtLastPress = top;
+            m_lastPressAt = at;
+        }
+        m_droppingTap = rest;
+        return rest;
+    }
+    case QEvent::MouseButtonRelease: {
+        // A release belongs to the press before it, and goes the same way.
+        const bool drop = m_droppingTap;
+        m_droppingTap = false;
+        return drop;
+    }
+    default:
+        return false;
+    }
+}
+
 bool MyApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (!belongsHere(watched))
         return false;
+    if (isLeftoverOfOpeningTap(event))
+        return true;
     // Dialogs and sheets handle their own keys and taps; the loading veil takes everything.
     const bool layerOpen = !ModalLayer::openLayers(this).isEmpty() || m_loading->isVisible();
     if (isFullScreenToggle(event)) {
@@ -159,6 +197,14 @@ void MyApp::report(AppLifecycle state)
     // Nothing follows leaving the window (closing also hides it).
     if (state == m_lifecycle || m_lifecycle == AppLifecycle::Detached)
         return;
+    // Back in front after a long time away: the account may have earned or spent coins on
+    // another computer meanwhile.
+    if (state == AppLifecycle::Resumed && m_away.isValid() && m_away.durationElapsed() >= kLongAway)
+        refreshServerBalance();
+    if (state == AppLifecycle::Resumed)
+        m_away.invalidate();
+    else if (m_lifecycle == AppLifecycle::Resumed)
+        m_away.start();
     m_lifecycle = state;
     AudioUtils::onLifecycle(state);
     Q_EMIT lifecycleChanged(state);

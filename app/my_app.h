@@ -4,7 +4,11 @@
 // keys to the top page and toggles full screen with F11.
 #pragma once
 
+#include <chrono>
+
+#include <QElapsedTimer>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/app_lifecycle.h"
@@ -46,9 +50,18 @@ private:
     bool belongsHere(QObject* object) const;
     bool isBackRequest(QEvent* event) const;
     static bool isFullScreenToggle(QEvent* event);
+    bool isLeftoverOfOpeningTap(QEvent* event);
 
     PageStack* m_pages;
     LoadingDialog* m_loading;
     Subscription m_loadingCounter;
     AppLifecycle m_lifecycle = AppLifecycle::Hidden;
+    // Since the window left the front; invalid while it is in front.
+    QElapsedTimer m_away;
+    static constexpr std::chrono::hours kLongAway{1};
+    // The top page and the time when the mouse was last pressed: the second press of a double
+    // click that lands on a page opened by the first is not the new page's.
+    QPointer<QWidget> m_pageAtLastPress;
+    quint64 m_lastPressAt = 0;
+    bool m_droppingTap = false;
 };

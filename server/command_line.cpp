@@ -10,6 +10,7 @@ namespace bf::server {
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
     "                          [--port PORT] [--connections N] [--database-connections N]\n"
+    "                          [--right-answers-per-second N]\n"
     "                          [COMMAND]\n"
     "       brackenfold-server --help\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
@@ -17,6 +18,8 @@ const char* const kUsage =
     "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI), through at\n"
     "most --database-connections connections (default 4; about twice the database's cores in\n"
     "all instances together). --connections: clients served at once (default 256).\n"
+    "--right-answers-per-second: users/add-coin pays one account at most this many answers a\n"
+    "second, after a burst of 5 (default 2; 0: no cap); past it the answer is 429.\n"
     "Operator commands (they do not start the server; DIR is needed only without --database):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
     "  grant-admin USERNAME            let the account edit accessory placements\n"
@@ -73,6 +76,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.connections = number(argument, value(), 1, 1024);
         else if (argument == "--database-connections")
             line.databaseConnections = number(argument, value(), 1, 1000);
+        else if (argument == "--right-answers-per-second")
+            line.rightAnswersPerSecond = number(argument, value(), 0, 1000);
         else if (argument.starts_with("--"))
             throw std::invalid_argument("unknown option " + argument);
         else {

@@ -16,6 +16,7 @@ struct CommandLine {
     int port = 8443;
     int connections = 256; // served at once
     int databaseConnections = 4; // kept open to PostgreSQL at most
+    int rightAnswersPerSecond = 2; // paid to one account, sustained; 0: no cap
     // --help or -h: print the usage and do nothing else.
     bool help = false;
     // Empty: serve. Otherwise an operator command and its arguments.

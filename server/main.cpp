@@ -48,7 +48,8 @@ int serve(const CommandLine& line, Store& store)
 {
     Catalogue catalogue(*store.database);
     catalogue.importSeed(line.contentFolder / "catalogue");
-    Services services(*store.database, catalogue, *store.loginThrottle, line.contentFolder);
+    Services services(*store.database, catalogue, *store.loginThrottle, line.contentFolder,
+                      line.rightAnswersPerSecond);
     BackendServer server(services, line.dataFolder / "tls" / "server.crt",
                          line.dataFolder / "tls" / "server.key", ServerLimits{.connections = line.connections});
     const int port = server.bind(line.address, line.port);

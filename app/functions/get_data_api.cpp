@@ -71,6 +71,7 @@ struct Exchange {
     bool timedOut = false;
     bool sentToken = false;
     bool signedOut = false;
+    bool background = false;
 };
 using ExchangePtr = std::shared_ptr<Exchange>;
 
@@ -167,8 +168,10 @@ QNetworkReply* send(Exchange& exchange)
     return nullptr;
 }
 
-void lowerOverlayLater()
+void lowerOverlayLater(const Exchange& exchange)
 {
+    if (exchange.background)
+        return;
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         bf::logLine("OffLoading");
         if (Global::loadingController)
@@ -191,9 +194,10 @@ void failWith(const ExchangePtr& exchange, const QString& message)
     const QString shown = cut(translated, request_limits::kShownMessageLimit);
     if (shown.size() < message.size())
         bf::logLine(cut(message, request_limits::kLoggedMessageLimit).toStdString());
-    Global::showMessage(shown, Global::redAccent);
+    if (!exchange->background)
+        Global::showMessage(shown, Global::redAccent);
     exchange->fail(shown);
-    lowerOverlayLater();
+    lowerOverlayLater(*exchange);
 }
 
 void failDescribed(const ExchangePtr& exchange, const std::string& description)
@@ -210,7 +214,7 @@ void failDescribed(const ExchangePtr& exchange, const std::string& description)
 // Once per call: the second of the two refusal signs would change nothing.
 void signOut(const ExchangePtr& exchange)
 {
-    if (exchange->signedOut)
+    if (exchange->signedOut || exchange->background)
         return;
     exchange->signedOut = true;
     // As logout does: no later request may carry the refused token.
@@ -247,7 +251,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
                                     : QT_TRANSLATE_NOOP("GetDataAPI", "The answer is not valid ASCII text.")};
         }
 
-        const bf::APIResult envelope = bf::APIResult::fromJson(bf::json::parse(*text));
+        bf::APIResult envelope = bf::APIResult::fromJson(bf::json::parse(*text));
         bf::logLine(envelope.value ? logText(*envelope.value, {"token"}) : std::string("null"));
 
         if (!envelope.isSuccess) {
@@ -257,7 +261,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
                 throw RunnerFailure{envelope.error->description};
             throw RunnerFailure{*text};
         }
-        exchange->deliver(envelope.value);
+        exchange->deliver(envelope);
     } catch (const RunnerFailure& failure) {
         failDescribed(exchange, failure.description());
         return;
@@ -269,7 +273,7 @@ void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body,
         failDescribed(exchange, RunnerFailure{}.description());
         return;
     }
-    lowerOverlayLater();
+    lowerOverlayLater(*exchange);
 }
 
 void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
@@ -294,7 +298,8 @@ void answerArrived(const ExchangePtr& exchange, QNetworkReply* reply)
     }
     const QByteArray body = reply->readAll();
     const QByteArray contentType = reply->rawHeader("Content-Type");
-    QTimer::singleShot(request_limits::kAfterResponseWait, QCoreApplication::instance(),
+    const auto wait = exchange->background ? std::chrono::milliseconds(0) : request_limits::kAfterResponseWait;
+    QTimer::singleShot(wait, QCoreApplication::instance(),
                        [exchange, code = status.toInt(), body, contentType] {
                            readAnswer(exchange, code, body, contentType);
                        });
@@ -325,16 +330,18 @@ void sendAndWatch(const ExchangePtr& exchange)
 
 void start(const ExchangePtr& exchange)
 {
-    bf::logLine("ShowLoading");
-    if (Global::loadingController)
-        Global::loadingController->showLoading();
+    if (!exchange->background) {
+        bf::logLine("ShowLoading");
+        if (Global::loadingController)
+            Global::loadingController->showLoading();
+    }
     network::whenTrustReady([exchange] { sendAndWatch(exchange); });
 }
 
 } // namespace
 
 void run(const QUrl& address, GetDataAPIMethod method, std::optional<bf::Json> params,
-         Deliver deliver, Fail fail)
+         Deliver deliver, Fail fail, bool background)
 {
     auto exchange = std::make_shared<Exchange>(Exchange{
         .address = address,
@@ -342,6 +349,7 @@ void run(const QUrl& address, GetDataAPIMethod method, std::optional<bf::Json> p
         .params = std::move(params),
         .deliver = std::move(deliver),
         .fail = std::move(fail),
+        .background = background,
     });
     QTimer::singleShot(0, QCoreApplication::instance(), [exchange] { start(exchange); });
 }

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "json.h"
+#include "objects/http/api_result.h"
 
 enum class GetDataAPIMethod { get, post, put, delete_ /* "delete" is taken by the language */ };
 
@@ -60,13 +61,14 @@ void setNoAnswerLimit(std::chrono::milliseconds limit);
 
 namespace get_data_api_detail {
 
-// Turns the envelope's value (none when absent) into the call's result; may throw to fail it.
-using Deliver = std::function<void(const std::optional<bf::Json>& value)>;
+// Turns a successful envelope into the call's result; may throw to fail it.
+using Deliver = std::function<void(const bf::APIResult& envelope)>;
 using Fail = std::function<void(const QString& message)>;
 
 // Runs one request on the next turn of the event loop: the steps shared by every result type.
+// `background`: no overlay, no dialog, no signing out; a failure only reaches `fail`.
 void run(const QUrl& address, GetDataAPIMethod method, std::optional<bf::Json> params,
-         Deliver deliver, Fail fail);
+         Deliver deliver, Fail fail, bool background);
 
 } // namespace get_data_api_detail
 
@@ -74,16 +76,41 @@ template <class T>
 class GetDataAPI {
 public:
     using Parser = std::function<T(const bf::Json&)>;
+    // For answers that carry something beside the value (a purchase's balance): reads the whole
+    // successful envelope, also when it has no value.
+    using EnvelopeParser = std::function<T(const bf::APIResult&)>;
 
     // Without a parser the envelope's value is delivered as decoded.
     GetDataAPI(QUrl address, GetDataAPIMethod method)
         requires std::same_as<T, bf::Json>
-        : m_address(std::move(address)), m_method(method)
+        : m_address(std::move(address)), m_method(method),
+          m_read([](const bf::APIResult& envelope) { return envelope.value; })
     {
     }
     GetDataAPI(QUrl address, GetDataAPIMethod method, Parser parser)
-        : m_address(std::move(address)), m_method(method), m_parser(std::move(parser))
+        : m_address(std::move(address)), m_method(method),
+          m_read([parser = std::move(parser)](const bf::APIResult& envelope) -> std::optional<T> {
+              if (!envelope.value)
+                  return std::nullopt;
+              return parser(*envelope.value);
+          })
     {
+    }
+    GetDataAPI(QUrl address, GetDataAPIMethod method, EnvelopeParser parser)
+        : m_address(std::move(address)), m_method(method),
+          m_read([parser = std::move(parser)](const bf::APIResult& envelope) -> std::optional<T> {
+              return parser(envelope);
+          })
+    {
+    }
+
+    // A call the player does not wait for (refreshing the coins, reporting answers): it raises
+    // no loading overlay, shows no dialog and never signs the player out; a failure reaches
+    // only the caller.
+    GetDataAPI& inBackground()
+    {
+        m_background = true;
+        return *this;
     }
 
     const QUrl& address() const { return m_address; }
@@ -98,26 +125,21 @@ public:
         promise->start();
         get_data_api_detail::run(
             m_address, m_method, std::move(params),
-            [promise, parser = m_parser](const std::optional<bf::Json>& value) {
-                std::optional<T> parsed;
-                if (value) {
-                    if constexpr (std::same_as<T, bf::Json>)
-                        parsed = parser ? parser(*value) : *value;
-                    else
-                        parsed = parser(*value);
-                }
-                promise->addResult(std::move(parsed));
+            [promise, read = m_read](const bf::APIResult& envelope) {
+                promise->addResult(read(envelope));
                 promise->finish();
             },
             [promise](const QString& message) {
                 promise->setException(RequestFailed(message));
                 promise->finish();
-            });
+            },
+            m_background);
         return result;
     }
 
 private:
     QUrl m_address;
     GetDataAPIMethod m_method;
-    Parser m_parser;
+    std::function<std::optional<T>(const bf::APIResult&)> m_read;
+    bool m_background = false;
 };

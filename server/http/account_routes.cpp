@@ -85,7 +85,8 @@ void registerAccount(Services& services, const httplib::Request& request,
 void addCoin(Services& services, const httplib::Request& request, httplib::Response& response)
 {
     // The quiz's reward is fixed: whatever number is sent, a right answer is worth 5 coins.
-    const auto account = services.authenticator.addCoins(request, response, kCoinsPerRightAnswer);
+    const auto account =
+        services.authenticator.addCoins(request, response, kCoinsPerRightAnswer, services.rightAnswers);
     if (account)
         answerValue(response, userJson(*account));
 }
@@ -111,6 +112,15 @@ void diffCoin(Services& services, const httplib::Request& request, httplib::Resp
     answerValue(response, userJson(*account));
 }
 
+// The signed-in account as login answers it, without a new token: the game asks at start and
+// when it comes back, so that every computer shows the coins the server holds.
+void me(Services& services, const httplib::Request& request, httplib::Response& response)
+{
+    const auto account = services.authenticator.signedIn(request, response);
+    if (account)
+        answerValue(response, userJson(*account));
+}
+
 void deleteAccount(Services& services, const httplib::Request& request,
                    httplib::Response& response)
 {
@@ -128,6 +138,7 @@ void addAccountRoutes(httplib::Server& server, Services& services)
     using namespace std::placeholders;
     server.Post("/users/login", guarded(std::bind(login, std::ref(services), _1, _2)));
     server.Post("/users/register", guarded(std::bind(registerAccount, std::ref(services), _1, _2)));
+    server.Get("/users/me", guarded(std::bind(me, std::ref(services), _1, _2)));
     server.Post("/users/add-coin", guarded(std::bind(addCoin, std::ref(services), _1, _2)));
     server.Post("/users/diff-coin", guarded(std::bind(diffCoin, std::ref(services), _1, _2)));
     server.Delete("/users/delete", guarded(std::bind(deleteAccount, std::ref(services), _1, _2)));

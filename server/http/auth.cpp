@@ -48,11 +48,25 @@ std::optional<Account> Authenticator::signedIn(const httplib::Request& request,
 }
 
 std::optional<Account> Authenticator::addCoins(const httplib::Request& request,
-                                               httplib::Response& response, std::int64_t amount)
+                                               httplib::Response& response, std::int64_t amount,
+                                               RightAnswerCap& cap)
 {
-    return withToken(request, response, [this, amount](const std::string& digest) {
-        return m_accounts.addCoinsByTokenDigest(digest, secondsSinceEpoch(), amount);
+    bool refused = false;
+    auto account = withToken(request, response, [&](const std::string& digest) -> std::optional<Account> {
+        if (!cap.admit(digest)) {
+            refused = true;
+            return std::nullopt;
+        }
+        auto paid = m_accounts.addCoinsByTokenDigest(digest, secondsSinceEpoch(), amount);
+        if (paid)
+            cap.paid(digest, paid->id);
+        return paid;
     });
+    // withToken answered 401 for the missing account; the cap's refusal is a 429 instead.
+    if (refused)
+        answerFailure(response, 429,
+                      "Too many right answers in a short time. Please wait a moment and try again");
+    return account;
 }
 
 std::optional<Account> Authenticator::withToken(

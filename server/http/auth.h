@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "http/right_answer_cap.h"
 #include "store/accounts.h"
 
 namespace httplib {
@@ -26,8 +27,9 @@ public:
     std::optional<Account> signedIn(const httplib::Request& request, httplib::Response& response);
     // Adds coins to the signed-in account, checking its token in the same step; the account
     // afterwards, or none after answering 401.
+    // `cap` may refuse it first (429, nothing added).
     std::optional<Account> addCoins(const httplib::Request& request, httplib::Response& response,
-                                    std::int64_t amount);
+                                    std::int64_t amount, RightAnswerCap& cap);
 
 private:
     // The account `work` finds for the request's token digest, or none after answering 401.

@@ -23,6 +23,12 @@ void answerValue(httplib::Response& response, const Json& value)
     response.set_content(encoded(APIResult::success(value)), kJsonContentType);
 }
 
+void answerValueWithBalance(httplib::Response& response, const Json& value, std::int64_t balance)
+{
+    response.status = 200;
+    response.set_content(encoded(APIResult::success(value, balance)), kJsonContentType);
+}
+
 void answerEncoded(httplib::Response& response, const std::string& body)
 {
     response.status = 200;

@@ -14,6 +14,8 @@ namespace bf::server {
 inline constexpr char kJsonContentType[] = "application/json; charset=utf-8";
 
 void answerValue(httplib::Response& response, const Json& value);
+// The value and, beside it, the account's balance after the change the request made.
+void answerValueWithBalance(httplib::Response& response, const Json& value, std::int64_t balance);
 // An envelope encoded beforehand, sent as it is.
 void answerEncoded(httplib::Response& response, const std::string& body);
 void answerFailure(httplib::Response& response, int status, const std::string& description);

@@ -100,7 +100,13 @@ void changeAccessory(Services& services, AccessoryAction action, const httplib::
     case AccessoryAction::Unbind: change = services.pets.unbind(account->id, kind, accessory); break;
     }
     switch (change.outcome) {
-    case PetOutcome::Done: answerValue(response, json::array(change.list)); return;
+    case PetOutcome::Done:
+        // A purchase also tells the balance it left: the game shows the server's coins.
+        if (action == AccessoryAction::Buy)
+            answerValueWithBalance(response, json::array(change.list), change.balance);
+        else
+            answerValue(response, json::array(change.list));
+        return;
     case PetOutcome::NoPet: answerFailure(response, 404, kNoPet); return;
     case PetOutcome::AlreadyOwned:
         answerFailure(response, 409, "Your pet already has this accessory");

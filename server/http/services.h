@@ -6,6 +6,7 @@
 
 #include "http/auth.h"
 #include "http/login_throttle.h"
+#include "http/right_answer_cap.h"
 #include "security/passwords.h"
 #include "store/accounts.h"
 #include "store/catalogue.h"
@@ -15,11 +16,15 @@ namespace bf::server {
 
 struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
-             std::filesystem::path contentFolder)
+             std::filesystem::path contentFolder, int rightAnswersPerSecond)
         : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
-          loginThrottle(loginThrottle), content(std::move(contentFolder))
+          loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
+          content(std::move(contentFolder))
     {
     }
+
+    // Right answers one account may send at once before the per-second cap holds it back.
+    static constexpr int kRightAnswerBurst = 5;
 
     Accounts accounts;
     Pets pets;
@@ -27,6 +32,7 @@ struct Services {
     Authenticator authenticator;
     Passwords passwords;
     LoginThrottle& loginThrottle;
+    RightAnswerCap rightAnswers;
     std::filesystem::path content;
 };
 

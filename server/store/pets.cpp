@@ -57,6 +57,13 @@ std::vector<MyPetsAccessory> boundAccessories(Connection& connection, const std:
     return out;
 }
 
+std::int64_t balanceOf(Connection& connection, std::string_view userId)
+{
+    Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
+    select.bind(1, userId);
+    return select.step() ? select.integer(0) : 0;
+}
+
 // Each change gets a new stamp, so a client can tell two versions of a pet apart.
 void touch(Connection& connection, const std::string& pet)
 {
@@ -171,10 +178,7 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             .bind(2, price)
             .run();
         if (connection.changes() == 0) {
-            Statement select = connection.prepare("SELECT coin FROM users WHERE id = ?1");
-            select.bind(1, userId);
-            return {.outcome = PetOutcome::NotEnoughCoins,
-                    .balance = select.step() ? select.integer(0) : 0};
+            return {.outcome = PetOutcome::NotEnoughCoins, .balance = balanceOf(connection, userId)};
         }
         connection
             .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES "
@@ -184,8 +188,7 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             .bind(2, accessoryId)
             .run();
         touch(connection, *pet);
-        AccessoryChange change{.list = ownedAccessories(connection, *pet)};
-        return change;
+        return {.list = ownedAccessories(connection, *pet), .balance = balanceOf(connection, userId)};
     });
 }
 

@@ -18,7 +18,8 @@ enum class PetOutcome { Done, NoPet, AlreadyExists, AlreadyOwned, NotOwned, NotE
 struct AccessoryChange {
     PetOutcome outcome = PetOutcome::Done;
     std::vector<MyPetsAccessory> list; // the list the change touched, as it is afterwards
-    std::int64_t balance = 0;          // with NotEnoughCoins: the balance that was too small
+    // After a purchase, the balance it left; with NotEnoughCoins, the balance that was too small.
+    std::int64_t balance = 0;
 };
 
 class Pets {

@@ -179,7 +179,7 @@ bool ServerProcess::start()
     if (!m_setupError.isEmpty())
         return false;
     m_process.setProgram(QStringLiteral(BRACKENFOLD_SERVER_BINARY));
-    m_process.setArguments(storeArguments()
+    m_process.setArguments(storeArguments() + m_serveOptions
                            + QStringList{QStringLiteral("--port"), QStringLiteral("0")});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start();

@@ -77,6 +77,9 @@ public:
 
     // Starts the server and waits until it listens; false (with output()) on failure.
     bool start();
+    // Options for the next start besides the store and the port. By default the cap on right
+    // answers is off: tests pay accounts through add-coin much faster than a child answers.
+    void setServeOptions(QStringList options) { m_serveOptions = std::move(options); }
     // SIGTERM, then waits; the exit code, or -1 when it did not stop in time.
     int stop();
     void killHard();
@@ -112,6 +115,7 @@ private:
     QProcess m_process;
     QString m_output;
     int m_port = 0;
+    QStringList m_serveOptions{QStringLiteral("--right-answers-per-second"), QStringLiteral("0")};
 };
 
 } // namespace bf::test

@@ -196,6 +196,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
+        QTest::newRow("me") << "GET" << "/users/me";
         QTest::newRow("add-coin") << "POST" << "/users/add-coin";
         QTest::newRow("diff-coin") << "POST" << "/users/diff-coin";
         QTest::newRow("delete") << "DELETE" << "/users/delete";
@@ -235,6 +236,66 @@ private Q_SLOTS:
         QCOMPARE_JSON((*reply.envelope.value)["coin"], 5);
         reply = m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token);
         QCOMPARE_JSON((*reply.envelope.value)["coin"], 10);
+    }
+
+    // The account as login answers it, without a token, and with the balance the server holds.
+    void meAnswersTheAccountWithoutAToken()
+    {
+        const std::string token = m_server->signUp("Me.Too");
+        m_server->call("POST", "/users/add-coin", Json::object(), token);
+        const auto me = m_server->call("GET", "/users/me", std::nullopt, token);
+        QCOMPARE(me.status, 200);
+        const auto login = m_server->call("POST", "/users/login", Json{{"username", "me.too"}, {"password", "pass1234"}});
+        Json expected = *login.envelope.value;
+        expected.erase("token");
+        expected["token"] = nullptr;
+        QCOMPARE_JSON(*me.envelope.value, expected);
+        QCOMPARE_JSON((*me.envelope.value)["coin"], 5);
+        QCOMPARE(m_server->call("POST", "/users/me", Json::object(), token).status, 405);
+    }
+
+    // A burst of five right answers is paid, then about two a second; past that 429 and nothing
+    // added. The cap is the account's, whichever of its tokens is sent, and another account's
+    // answers are not held back by it.
+    void rightAnswersArePaidAtAChildsPaceOnly()
+    {
+        ServerProcess capped(m_content.path());
+        capped.setServeOptions({});
+        QVERIFY2(capped.start(), qPrintable(capped.output()));
+        const std::string first = capped.signUp("looper");
+        const auto login = capped.call("POST", "/users/login", Json{{"username", "looper"}, {"password", "pass1234"}});
+        const std::string second = (*login.envelope.value)["token"].get<std::string>();
+        const std::string other = capped.signUp("child");
+        const auto addCoin = [&](const std::string& token) { return capped.call("POST", "/users/add-coin", Json::object(), token); };
+
+        // The second token's first answer is paid before the cap learns whose token it is.
+        std::vector<int> statuses;
+        for (int i = 0; i < 5; ++i)
+            statuses.push_back(addCoin(i % 2 ? second : first).status);
+        QCOMPARE(statuses, (std::vector<int>{200, 200, 200, 200, 200}));
+        std::int64_t paid = 5;
+        // A loop: everything sent at once past the burst is refused, on either token.
+        int refused = 0;
+        for (int i = 0; i < 6; ++i) {
+            const auto reply = addCoin(i % 2 ? second : first);
+            if (reply.status == 429) {
+                ++refused;
+                QVERIFY(!reply.envelope.isSuccess);
+                QVERIFY(reply.description().find("Too many right answers") != std::string::npos);
+            } else {
+                QCOMPARE(reply.status, 200);
+                ++paid;
+            }
+        }
+        QVERIFY2(refused >= 4, qPrintable(QString::number(refused)));
+        QCOMPARE(addCoin(other).status, 200);
+        // A child's pace: one answer every second goes through.
+        QTest::qWait(1000);
+        QCOMPARE(addCoin(first).status, 200);
+        ++paid;
+        const auto me = capped.call("GET", "/users/me", std::nullopt, first);
+        QCOMPARE_JSON((*me.envelope.value)["coin"], paid * 5);
+        QCOMPARE(capped.stop(), 0);
     }
 
     void diffCoinOnlyLowersTheBalance()

@@ -155,8 +155,12 @@ private Q_SLOTS:
             return m_server->call("POST", "/pets/add-accessory",
                                   Json{{"accessory_id", accessory}, {"animal_id", "rhino"}}, token);
         };
-        QCOMPARE(buy("glass_1.png").status, 200);
+        const auto bought = buy("glass_1.png");
+        QCOMPARE(bought.status, 200);
         QCOMPARE(balance("shopper"), std::int64_t(5));
+        // The balance it left, beside the owned list, so the game shows the server's coins.
+        QCOMPARE(bought.envelope.coin, std::optional<std::int64_t>(5));
+        QCOMPARE_JSON(bought.json["coin"], 5);
         QCOMPARE(buy("glass_1.png").status, 409); // owned already: nothing more is charged
         QCOMPARE(balance("shopper"), std::int64_t(5));
 

@@ -10,14 +10,19 @@ std::vector<bf::MyPetsAccessory> accessoriesOf(const bf::Json& value)
     return bf::json::recordsOf<bf::MyPetsAccessory>(value, "value");
 }
 
-QFuture<std::vector<bf::MyPetsAccessory>> sendAccessory(std::string_view path, const std::string& accessoryId,
-                                                        const std::string& animalId)
+bf::Json accessoryBody(const std::string& accessoryId, const std::string& animalId)
 {
     bf::Json body = bf::Json::object();
     body["accessory_id"] = accessoryId;
     body["animal_id"] = animalId;
+    return body;
+}
+
+QFuture<std::vector<bf::MyPetsAccessory>> sendAccessory(std::string_view path, const std::string& accessoryId,
+                                                        const std::string& animalId)
+{
     return GetDataAPI<std::vector<bf::MyPetsAccessory>>(api(path), GetDataAPIMethod::post, &accessoriesOf)
-        .call(std::move(body))
+        .call(accessoryBody(accessoryId, animalId))
         .then([](const std::optional<std::vector<bf::MyPetsAccessory>>& list) {
             return list.value_or(std::vector<bf::MyPetsAccessory>{});
         });
@@ -47,10 +52,18 @@ QFuture<std::optional<bf::Json>> PetsProvider::updateAgeStage(std::int64_t age, 
     return GetDataAPI<bf::Json>(api("pets/update-age-stage"), GetDataAPIMethod::post).call(std::move(body));
 }
 
-QFuture<std::vector<bf::MyPetsAccessory>> PetsProvider::addAccessory(const std::string& accessoryId,
-                                                                     const std::string& animalId) const
+QFuture<AccessoryPurchase> PetsProvider::addAccessory(const std::string& accessoryId,
+                                                      const std::string& animalId) const
 {
-    return sendAccessory("pets/add-accessory", accessoryId, animalId);
+    const auto read = [](const bf::APIResult& envelope) {
+        return AccessoryPurchase{.accessories = envelope.value ? accessoriesOf(*envelope.value)
+                                                               : std::vector<bf::MyPetsAccessory>{},
+                                 .coin = envelope.coin};
+    };
+    return GetDataAPI<AccessoryPurchase>(api("pets/add-accessory"), GetDataAPIMethod::post,
+                                         GetDataAPI<AccessoryPurchase>::EnvelopeParser(read))
+        .call(accessoryBody(accessoryId, animalId))
+        .then([](const std::optional<AccessoryPurchase>& purchase) { return purchase.value_or(AccessoryPurchase{}); });
 }
 
 QFuture<std::vector<bf::MyPetsAccessory>> PetsProvider::accessoryBind(const std::string& accessoryId,

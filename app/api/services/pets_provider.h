@@ -14,6 +14,13 @@
 #include "objects/pet_add.h"
 #include "objects/pets/my_pets.h"
 
+// What a purchase leaves: the pet's owned accessories and, when the backend tells it, the
+// account's balance.
+struct AccessoryPurchase {
+    std::vector<bf::MyPetsAccessory> accessories;
+    std::optional<std::int64_t> coin;
+};
+
 class PetsProvider {
 public:
     // The player's pet of that kind; none when the player has none.
@@ -24,8 +31,7 @@ public:
 
     // The pet's owned (add) or worn (bind, unbind) accessories afterwards; empty when the
     // backend sends none.
-    QFuture<std::vector<bf::MyPetsAccessory>> addAccessory(const std::string& accessoryId,
-                                                           const std::string& animalId) const;
+    QFuture<AccessoryPurchase> addAccessory(const std::string& accessoryId, const std::string& animalId) const;
     QFuture<std::vector<bf::MyPetsAccessory>> accessoryBind(const std::string& accessoryId,
                                                             const std::string& animalId) const;
     QFuture<std::vector<bf::MyPetsAccessory>> accessoryUnbind(const std::string& accessoryId,

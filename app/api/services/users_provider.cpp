@@ -23,11 +23,17 @@ QFuture<std::optional<bf::Json>> UsersProvider::register_(const bf::UsersRegiste
     return GetDataAPI<bf::Json>(api("users/register"), GetDataAPIMethod::post).call(form.toJson());
 }
 
-QFuture<std::optional<bf::Json>> UsersProvider::addCoin() const
+QFuture<std::optional<bf::User>> UsersProvider::addCoin() const
 {
     bf::Json body = bf::Json::object();
     body["coin"] = kQuizReward;
-    return GetDataAPI<bf::Json>(api("users/add-coin"), GetDataAPIMethod::post).call(std::move(body));
+    return GetDataAPI<bf::User>(api("users/add-coin"), GetDataAPIMethod::post, &bf::User::fromJson)
+        .call(std::move(body));
+}
+
+QFuture<std::optional<bf::User>> UsersProvider::me() const
+{
+    return GetDataAPI<bf::User>(api("users/me"), GetDataAPIMethod::get, &bf::User::fromJson).inBackground().call();
 }
 
 QFuture<std::optional<bf::Json>> UsersProvider::diffCoin(std::int64_t coin) const

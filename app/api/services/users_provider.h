@@ -18,8 +18,12 @@ public:
     QFuture<bf::User> login(const std::optional<std::string>& username,
                             const std::optional<std::string>& password) const;
     QFuture<std::optional<bf::Json>> register_(const bf::UsersRegister& form) const;
-    // The backend adds the quiz reward, 5 coins.
-    QFuture<std::optional<bf::Json>> addCoin() const;
+    // The backend adds the quiz reward, 5 coins; the account afterwards, with the balance the
+    // server holds.
+    QFuture<std::optional<bf::User>> addCoin() const;
+    // The signed-in account as the server holds it now (no token), asked in the background: no
+    // overlay, no dialog, no signing out when it fails.
+    QFuture<std::optional<bf::User>> me() const;
     // `coin` is the balance left after a purchase.
     QFuture<std::optional<bf::Json>> diffCoin(std::int64_t coin) const;
     // Deletes the signed-in account.

@@ -18,6 +18,7 @@
 #include "components/pet_picture.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/server_coins.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
 #include "log.h"
@@ -226,6 +227,10 @@ TapArea* QuizPage::closeButton() const
 bool QuizPage::pageKeyPressed(const QKeyEvent& key)
 {
     const int position = answerPosition(key);
+    // A key answers once per press: held down, its repeats are taken and do nothing, also over
+    // the next question.
+    if (key.isAutoRepeat())
+        return position >= 0;
     if (position < 0 || position >= m_rows.size())
         return false;
     m_rows[position]->choose();
@@ -329,22 +334,26 @@ void QuizPage::answer(const bf::AsBean& chosen)
     const bf::MyPets& pet = petController->pet.value();
     const bf::GrowthResult grown = bf::grownAfterRightAnswer(pet);
     if (!userController->user.value().hasToken()) {
-        reward(grown);
+        reward(grown, std::nullopt);
         storeThenPause(kPause);
         return;
     }
     // Both requests start before either is awaited. A failure has been shown by the request
     // runner; the rule stops there, nothing changes here and the rows stay locked.
-    QFuture<void> sent = allSucceeded<std::optional<bf::Json>>(
-        {API::pets().updateAgeStage(grown.age, pet.animalId.value_or(std::string()), grown.stage),
-         API::users().addCoin()});
-    continueFor(this, sent, [this, grown] {
-        reward(grown);
+    const QFuture<std::optional<bf::User>> paid = API::users().addCoin();
+    QFuture<void> sent = allSucceeded<void>(
+        {QFuture<void>(API::pets().updateAgeStage(grown.age, pet.animalId.value_or(std::string()), grown.stage)),
+         QFuture<void>(paid)});
+    continueFor(this, sent, [this, grown, paid] {
+        // The balance is the one the server answers with, which also counts what this account
+        // earned or spent on another computer.
+        const std::optional<bf::User> account = paid.result();
+        reward(grown, account ? account->coin : std::nullopt);
         storeThenPause(0ms);
     });
 }
 
-void QuizPage::reward(const bf::GrowthResult& grown)
+void QuizPage::reward(const bf::GrowthResult& grown, std::optional<std::int64_t> serverBalance)
 {
     auto* petController = ControllerRegistry::find<MyPetsController>();
     auto* userController = ControllerRegistry::find<UserController>();
@@ -355,6 +364,10 @@ void QuizPage::reward(const bf::GrowthResult& grown)
     pet.stage = grown.stage;
     petController->pet.notify();
 
+    if (serverBalance) {
+        showServerBalance(*serverBalance);
+        return;
+    }
     bf::User& user = userController->user.edit();
     const std::int64_t coins = user.coin.value_or(0);
     user.coin = coins <= std::numeric_limits<std::int64_t>::max() - kReward ? coins + kReward : coins;

@@ -69,7 +69,9 @@ private:
 
     // The answer rule, run by a row after it took its colour.
     void answer(const bf::AsBean& chosen);
-    void reward(const bf::GrowthResult& grown);
+    // The pet grows; the coins become `serverBalance` when the server answered with one, or grow
+    // by the reward for a player without account.
+    void reward(const bf::GrowthResult& grown, std::optional<std::int64_t> serverBalance);
     void storeThenPause(std::chrono::milliseconds pause);
     void pauseThenNext(std::chrono::milliseconds pause);
     void nextQuestion();

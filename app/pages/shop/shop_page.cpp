@@ -12,6 +12,7 @@
 #include "functions/administrator.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/server_coins.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
 #include "pages/shop/accessory_grid.h"
@@ -133,24 +134,23 @@ void ShopPage::buy(const std::string& accessoryId)
         Global::showMessage(tr("Not enough coins!"), Global::redAccent);
         return;
     }
-    const std::int64_t left = balance - kAccessoryPrice;
-    const auto apply = [this, accessoryId, left] {
+    const auto apply = [this, accessoryId](std::int64_t left) {
         m_petController->pet.edit().accessories.push_back(bf::MyPetsAccessory{.accessory_id = accessoryId});
         m_petController->pet.notify();
-        m_userController->user.edit().coin = left;
-        m_userController->user.notify();
+        showServerBalance(left);
         LocalStorage::saved(LocalStorage::setMyPet(m_petController->pet.value()));
         LocalStorage::saved(LocalStorage::setUser(m_userController->user.value()));
     };
     if (!signedIn()) {
-        apply();
+        apply(balance - kAccessoryPrice);
         return;
     }
-    // One after the other: the balance is told only once the accessory is the pet's.
+    // The backend takes the price itself and answers with the balance it left, which also
+    // counts what this account earned or spent on another computer.
     const std::string animalId = m_petController->pet.value().animalId.value_or(std::string());
-    continueFor(this, API::pets().addAccessory(accessoryId, animalId),
-                [this, left, apply](const std::vector<bf::MyPetsAccessory>&) {
-                    continueFor(this, API::users().diffCoin(left),
-                                [apply](const std::optional<bf::Json>&) { apply(); });
-                });
+    continueFor(
+        this, API::pets().addAccessory(accessoryId, animalId),
+        [apply, balance](const AccessoryPurchase& purchase) { apply(purchase.coin.value_or(balance - kAccessoryPrice)); },
+        // Refused (not enough coins on the server): this screen's balance was behind the server's.
+        [] { refreshServerBalance(); });
 }

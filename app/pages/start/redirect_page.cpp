@@ -11,6 +11,7 @@
 #include "functions/get_data_api.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/server_coins.h"
 #include "log.h"
 #include "platform/continue_for.h"
 #include "platform/text_item.h"
@@ -83,6 +84,9 @@ void RedirectPage::initialData()
 
 void RedirectPage::decideForSignedIn()
 {
+    // The coins the server holds, which may have changed on another computer since the balance
+    // was stored here; asked beside the decision, which never waits for it.
+    refreshServerBalance();
     continueFor(this, LocalStorage::getData(StorageType::ActiveAnimal), [this](const std::optional<QString>& animalId) {
         bf::logLine("activeAnimal: " + (animalId ? animalId->toStdString() : std::string("null")));
         if (!animalId) {

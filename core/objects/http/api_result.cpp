@@ -28,6 +28,7 @@ APIResult APIResult::fromJson(Json object)
         .isSuccess = json::boolean(object, "isSuccess").value_or(true),
         .error = json::record<ErrorBean>(object, "error"),
         .unAuthorizedRequest = json::boolean(object, "unAuthorizedRequest").value_or(false),
+        .coin = json::integer(object, "coin"),
     };
     // Last: moving it out leaves the object unfit for further reading.
     result.value = json::anyValue(std::move(object), "value");
@@ -43,12 +44,15 @@ Json APIResult::toJson() const
     out["isSuccess"] = isSuccess;
     out["error"] = error ? error->toJson() : Json(nullptr);
     out["unAuthorizedRequest"] = unAuthorizedRequest;
+    if (coin)
+        out["coin"] = *coin;
     return out;
 }
 
-APIResult APIResult::success(Json value)
+APIResult APIResult::success(Json value, std::optional<std::int64_t> coin)
 {
     APIResult result;
+    result.coin = coin;
     if (!value.is_null())
         result.value = std::move(value);
     return result;

@@ -22,6 +22,9 @@ struct APIResult {
     bool isSuccess = true; // a missing isSuccess counts as success
     std::optional<ErrorBean> error;
     bool unAuthorizedRequest = false;
+    // The account's balance after an answer that changed it, where the value itself is something
+    // else (a purchase answers with the owned list): written beside the value, only when known.
+    std::optional<std::int64_t> coin;
 
     // Taken by value: an envelope parsed only to be decoded hands its value over without a copy.
     static APIResult fromJson(Json object);
@@ -29,7 +32,7 @@ struct APIResult {
     bool operator==(const APIResult&) const = default;
 
     // Envelopes as the backend writes them.
-    static APIResult success(Json value);
+    static APIResult success(Json value, std::optional<std::int64_t> coin = std::nullopt);
     static APIResult failure(std::string description, std::string code = {},
                              bool unauthorized = false);
 };

@@ -246,6 +246,80 @@ private Q_SLOTS:
         QTRY_VERIFY(start.isNull());
     }
 
+    // The tap sequence that opens a page ends there: the second click of a double click, or the
+    // end of a long press, on a button that opens a page over tappable rows does nothing on the
+    // new page. Through the window, as the system delivers a player's clicks.
+    void aTapSequenceEndsOnThePageItOpened_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("gesture");
+        for (const char* opener : {"START", "home's quiz button"})
+            for (const char* gesture : {"double click", "long press"})
+                QTest::addRow("%s, %s", opener, gesture) << QString::fromLatin1(opener) << QString::fromLatin1(gesture);
+    }
+
+    void aTapSequenceEndsOnThePageItOpened()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, gesture);
+        HomePage* home = openHome(guest(0), petOf("panda", "Newborn", 0));
+        QVERIFY(home);
+        MainScaffold* page = home;
+        const QGraphicsItem* button = home->control(HomeControl::Game);
+        if (opener == QLatin1String("START")) {
+            ScreenFixture::tap(*home, *button);
+            auto* start = ScreenFixture::topAs<QuizStartPage>();
+            QVERIFY(start);
+            page = start;
+            button = start->startButton();
+        }
+        QWindow* window = Global::window()->windowHandle();
+        QVERIFY(window);
+        const QPoint at = page->viewport()->mapTo(
+            Global::window(), page->mapFromScene(button->mapToScene(button->boundingRect().center())));
+        if (gesture == QLatin1String("double click")) {
+            QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::qWait(800);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QTest::qWait(100);
+
+        if (opener == QLatin1String("START")) {
+            auto* quiz = ScreenFixture::topAs<QuizPage>();
+            QVERIFY(quiz);
+            QVERIFY(!quiz->isAnswered());
+            for (AnswerQuestion* row : quiz->answerRows())
+                QCOMPARE(row->color(), AnswerQuestion::notChosen);
+        } else {
+            // The quiz's start page, not the quiz its START button would open.
+            QVERIFY(ScreenFixture::topAs<QuizStartPage>());
+            QCOMPARE(Global::pages()->depth(), 2);
+        }
+        QCOMPARE(ControllerRegistry::find<UserController>()->user.value().coin, std::optional<std::int64_t>(0));
+    }
+
+    // A quiz key answers once per press: its auto-repeat, held over the next question too,
+    // chooses nothing.
+    void aHeldKeyAnswersOnce()
+    {
+        QuizPage* quiz = openQuiz(guest(0), petOf("panda", "Newborn", 0));
+        QVERIFY(quiz);
+        QTest::keyPress(quiz, Qt::Key_A);
+        QVERIFY(quiz->isAnswered());
+        const QString first = quiz->answerRows().at(0)->identity();
+        QTRY_VERIFY_WITH_TIMEOUT(!quiz->isAnswered(), 10000);
+        QVERIFY(quiz->answerRows().at(0)->identity() != first);
+        // The key is still down: the system repeats it.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+        QApplication::sendEvent(quiz, &repeat);
+        QVERIFY(!quiz->isAnswered());
+        QTest::keyRelease(quiz, Qt::Key_A);
+        QTest::keyPress(quiz, Qt::Key_A);
+        QVERIFY(quiz->isAnswered());
+    }
+
     void screenLayout()
     {
         QuizPage* quiz = openQuiz(guest(12), petOf("panda", "Newborn", 4));

@@ -1,5 +1,8 @@
 // The game's backend client against the real brackenfold-server, over verified TLS: both sides
 // speak the same protocol, from a new account to its pet, its coins and a refused token.
+#include <functional>
+#include <map>
+
 #include <QTest>
 
 #include "api/api.h"
@@ -8,6 +11,7 @@
 #include "api/services/users_provider.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/server_coins.h"
 #include "platform/network.h"
 #include "runner_fixture.h"
 #include "server_harness.h"
@@ -90,6 +94,92 @@ private Q_SLOTS:
         const auto animals = waitFor(API::animals().get());
         QVERIFY2(animals.value.has_value(), qPrintable(animals.failure.value_or(QString())));
         QCOMPARE(animals.value->size(), std::size_t(4));
+    }
+
+    // One account on two computers, right answers and purchases interleaved, one answer lost on
+    // its way back: each computer shows the server's balance after its own next change, and no
+    // coin is lost or made.
+    void oneAccountOnTwoComputers()
+    {
+        const bf::UsersRegister form{.username = "two_pcs", .password = "pass1234", .fullName = "Minh",
+                                     .rePassword = "pass1234"};
+        QVERIFY(!waitFor(API::users().register_(form)).failure);
+        // Each computer signed in on its own: its own token and its own idea of the balance.
+        std::map<char, bf::User> computers;
+        for (char name : {'A', 'B'}) {
+            const auto login = waitFor(API::users().login("two_pcs", "pass1234"));
+            QVERIFY(login.value && login.value->hasToken());
+            computers[name] = *login.value;
+        }
+        Global::user = computers['A'];
+        QVERIFY(!waitFor(API::pets().add(bf::PetAdd{.animalId = "panda", .name = "Mit"})).failure);
+
+        std::int64_t earned = 0; // what honest play adds up to, lost answer included
+        const auto serverBalance = [&] {
+            const auto me = m_server->call("GET", "/users/me", std::nullopt, *computers['A'].token);
+            return me.envelope.value ? (*me.envelope.value)["coin"].get<std::int64_t>() : -1;
+        };
+        // What the game does on each computer, through its own request code.
+        const auto onComputer = [&](char name, const std::function<void()>& step) {
+            Global::user = computers[name];
+            step();
+            computers[name] = *Global::user;
+        };
+        const auto answerRight = [&] {
+            const auto paid = waitFor(API::users().addCoin());
+            QVERIFY(paid.value && *paid.value && (*paid.value)->coin);
+            showServerBalance(*(*paid.value)->coin);
+            earned += 5;
+        };
+        const auto buy = [&](const std::string& accessory) {
+            const auto bought = waitFor(API::pets().addAccessory(accessory, "panda"));
+            QVERIFY2(bought.value && bought.value->coin, qPrintable(bought.failure.value_or(QString())));
+            showServerBalance(*bought.value->coin);
+            earned -= 10;
+        };
+
+        const struct {
+            char computer;
+            const char* step; // "answer", "buy <id>", "lost answer", "start"
+        } steps[] = {{'A', "answer"}, {'A', "answer"}, {'B', "answer"},   {'A', "buy glass_1.png"},
+                     {'B', "lost answer"}, {'B', "answer"}, {'A', "start"}, {'B', "buy neck_1.png"},
+                     {'A', "answer"}, {'B', "lost answer"}, {'B', "answer"}};
+        for (const auto& [computer, step] : steps) {
+            const std::string what = step;
+            if (what == "lost answer") {
+                // The server pays it; the answer never reaches this computer.
+                QCOMPARE(m_server->call("POST", "/users/add-coin", bf::Json::object(), *computers[computer].token).status, 200);
+                earned += 5;
+                continue;
+            }
+            onComputer(computer, [&] {
+                if (what == "answer")
+                    answerRight();
+                else if (what == "start") {
+                    refreshServerBalance();
+                    QTRY_COMPARE(Global::user->coin, std::optional<std::int64_t>(serverBalance()));
+                } else
+                    buy(what.substr(4));
+            });
+            QCOMPARE(serverBalance(), earned);
+            QVERIFY2(computers[computer].coin == std::optional<std::int64_t>(earned),
+                     qPrintable(QStringLiteral("computer %1 after %2").arg(QChar::fromLatin1(computer), QLatin1String(step))));
+        }
+        QCOMPARE(earned, std::int64_t(5 * 8 - 10 * 2));
+        QCOMPARE(m_fixture->openDialogs(), 0);
+    }
+
+    // The balance asked at start fails quietly: no dialog, nobody signed out, the stored balance
+    // stays.
+    void aFailedBalanceFetchChangesNothing()
+    {
+        Global::user = bf::User{.id = "x", .fullName = "Nobody", .token = "not-a-real-token", .coin = 35};
+        refreshServerBalance();
+        QTest::qWait(1500);
+        QVERIFY(Global::user);
+        QCOMPARE(Global::user->coin, std::optional<std::int64_t>(35));
+        QCOMPARE(m_fixture->openDialogs(), 0);
+        QCOMPARE(m_fixture->startRouteEntries(), 0);
     }
 
     void wrongPasswordDoesNotSignOut()
