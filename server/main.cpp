@@ -12,14 +12,14 @@
 #include "store/sqlite_database.h"
 
 #include <csignal>
-#include <fstream>
 #include <cstdlib>
-#include <optional>
-#include <unistd.h>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +108,14 @@ int backupOrRestore(const CommandLine& line)
     keep += ".before-restore";
     const bool replacing = std::filesystem::exists(database);
     restoreSqlite(file, database, keep);
+    // Run as root (sudo without -u), the new files would be root's and the service could not open
+    // them: they go to the data folder's owner.
+    struct stat folder {};
+    if (geteuid() == 0 && stat(line.dataFolder.c_str(), &folder) == 0 && folder.st_uid != 0)
+        for (const auto& path : {database, keep, line.dataFolder / "brackenfold-server.lock"})
+            if (std::filesystem::exists(path) && chown(path.c_str(), folder.st_uid, folder.st_gid) != 0)
+                std::cerr << "brackenfold-server: cannot give " << path.string()
+                          << " to the data folder's owner\n";
     std::cout << "restored " << file.string() << " into " << database.string() << "\n";
     if (replacing)
         std::cout << "the database it replaced is kept as " << keep.string() << "\n";
@@ -195,10 +203,12 @@ int main(int argc, char** argv)
         }
         bf::setLogTimes(!loggingToJournal());
         prepareDataFolder(line.dataFolder);
-        std::optional<DataFolderLock> lock;
+        const bool onSqlite = line.databaseUri.empty();
+        // Held while serving: restore and a second server on this folder wait for none.
+        const std::optional<DataFolderLock> lock =
+            onSqlite ? DataFolderLock::tryTake(line.dataFolder) : std::optional<DataFolderLock>();
         bool madeDatabase = false;
-        if (line.databaseUri.empty()) {
-            lock = DataFolderLock::tryTake(line.dataFolder);
+        if (onSqlite) {
             if (!lock) {
                 std::cerr << "brackenfold-server: another brackenfold-server serves "
                           << line.dataFolder.string() << "\n";

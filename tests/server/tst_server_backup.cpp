@@ -98,9 +98,9 @@ private Q_SLOTS:
         QVERIFY(secondEnded);
         QCOMPARE(second.exitCode(), 1);
         QVERIFY(second.readAllStandardError().contains("another brackenfold-server serves"));
-        QCOMPARE(QFile(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QVERIFY(!(QFile(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther)));
         QCOMPARE(server.stop(), 0);
-        const std::int64_t final = last();
+        const std::int64_t finalBalance = last();
 
         QVERIFY(server.runCommand({QStringLiteral("restore"), backup}));
         QVERIFY2(server.start(), qPrintable(server.output()));
@@ -110,10 +110,10 @@ private Q_SLOTS:
         const std::int64_t restored = (*login.envelope.value)["coin"].get<std::int64_t>();
         // The balance of one acknowledged moment during the backup: nothing older than what was
         // answered before it began, nothing torn.
-        QVERIFY2(restored >= before && restored < final
+        QVERIFY2(restored >= before && restored < finalBalance
                      && std::find(acknowledged.begin(), acknowledged.end(), restored) != acknowledged.end(),
                  qPrintable(QStringLiteral("restored %1, acknowledged %2 before the backup, %3 at the end")
-                                .arg(restored).arg(before).arg(final)));
+                                .arg(restored).arg(before).arg(finalBalance)));
         // The database it replaced is kept, with the last balance in it.
         QCOMPARE(server.stop(), 0);
         const QString kept = server.dataFolder() + QStringLiteral("/brackenfold.sqlite3.before-restore");
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.output()));
         const auto again = server.call("POST", "/users/login",
                                        Json{{"username", "steady"}, {"password", "steady-pass"}});
-        QCOMPARE_JSON((*again.envelope.value)["coin"], final);
+        QCOMPARE_JSON((*again.envelope.value)["coin"], finalBalance);
         QCOMPARE(server.stop(), 0);
     }
 

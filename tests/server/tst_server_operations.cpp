@@ -85,7 +85,7 @@ private Q_SLOTS:
                 <= sample(text, R"(brackenfold_request_duration_seconds_bucket{le="10"})"));
         QVERIFY(sample(text, "brackenfold_open_connections") >= 1); // this one
         QVERIFY(sample(text, "brackenfold_store_write_seconds_count") >= 4); // sign-up and coins
-        QVERIFY(sample(text, "brackenfold_store_connection_wait_seconds_count") >= 0);
+        QVERIFY(sample(text, "brackenfold_store_connection_wait_seconds_count") >= 0); // present
     }
 
     void withATokenMetricsAnswerOnlyTheToken()
