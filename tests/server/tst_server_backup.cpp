@@ -150,7 +150,7 @@ private Q_SLOTS:
             {{QStringLiteral("backup"), server.dataFolder()}, QStringLiteral("is a folder")},
         };
         for (const Case& bad : cases) {
-            QVERIFY2(!server.runCommand(bad.command), qPrintable(bad.command.join(' ')));
+            QVERIFY2(!server.runCommand(bad.command), qPrintable(bad.command.join(QLatin1Char(' '))));
             QVERIFY2(server.commandErrors().contains(bad.said), qPrintable(server.commandErrors()));
         }
         // Nothing was replaced, nothing left behind.
