@@ -1,6 +1,7 @@
 #include "platform/text_item.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include "platform/image_blur.h"
@@ -94,15 +96,24 @@ void TextItem::shrinkToWidth(qreal width)
     }
 }
 
-void TextItem::relayout()
+struct TextItem::Laid {
+    std::unique_ptr<QTextLayout> layout;
+    qreal textWidth = 0;
+    qreal textHeight = 0;
+    qreal ascent = 0;
+    bool cut = false;
+};
+
+TextItem::Laid TextItem::layOut() const
 {
-    prepareGeometryChange();
     const QFont font = m_style.font();
     const QFontMetricsF metrics(font);
     QString shown = m_text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
-    QTextLayout layout(shown, font);
+    Laid laid;
+    laid.layout = std::make_unique<QTextLayout>(shown, font);
+    QTextLayout& layout = *laid.layout;
     QTextOption option;
     option.setWrapMode(m_wrapWidth && !m_arc ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -112,7 +123,7 @@ void TextItem::relayout()
     // here trips GCC 12's -Wmaybe-uninitialized in Release builds.)
     const qreal lineBox = m_style.lineHeight ? m_style.size * *m_style.lineHeight : 0;
     qreal laidOutHeight = 0;
-    auto layOut = [&](const QString& text) {
+    auto layOutText = [&](const QString& text) {
         layout.setText(text);
         layout.beginLayout();
         qreal y = 0;
@@ -133,16 +144,15 @@ void TextItem::relayout()
         layout.endLayout();
         laidOutHeight = y;
     };
-    layOut(shown);
-    m_cut = false;
+    layOutText(shown);
     if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
-        m_cut = true;
+        laid.cut = true;
         // Keep the lines that fit and end the last of them with an ellipsis.
         const QTextLine last = layout.lineAt(m_maxLines - 1);
         const QString kept = shown.left(last.textStart());
         const QString lastLine = shown.mid(last.textStart());
         const qreal room = m_wrapWidth ? *m_wrapWidth : last.naturalTextWidth();
-        layOut(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
+        layOutText(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
     }
 
     // A word too long for the wrap width is broken inside: the player reads it cut as well.
@@ -150,46 +160,60 @@ void TextItem::relayout()
     for (int i = 0; i + 1 < layout.lineCount(); ++i) {
         const int end = layout.lineAt(i).textStart() + layout.lineAt(i).textLength();
         if (end > 0 && end < laidOut.size() && laidOut[end - 1].isLetterOrNumber() && laidOut[end].isLetterOrNumber())
-            m_cut = true;
+            laid.cut = true;
     }
 
-    qreal textWidth = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
-        textWidth = qMax(textWidth, layout.lineAt(i).naturalTextWidth());
-    const qreal textHeight = layout.lineCount() == 0 ? metrics.height()
-        : lineBox > 0                                 ? laidOutHeight
-                                                      : layout.lineAt(layout.lineCount() - 1).rect().bottom();
+        laid.textWidth = qMax(laid.textWidth, layout.lineAt(i).naturalTextWidth());
+    laid.textHeight = layout.lineCount() == 0 ? metrics.height()
+        : lineBox > 0                         ? laidOutHeight
+                                              : layout.lineAt(layout.lineCount() - 1).rect().bottom();
+    laid.ascent = metrics.ascent();
+    return laid;
+}
 
+QTransform TextItem::glyphPlace(const Laid& laid, const QTextLine& line, QPointF at) const
+{
     if (m_arc) {
+        // Glyph x along the arc; the baseline sits on the circle.
         const qreal radius = m_arc->radius;
-        const QPointF centre(radius, radius);
-        const qreal ascent = metrics.ascent();
-        m_lines = {glyphPaths(layout.glyphRuns(), [&](QPointF at) {
-            // Glyph x along the arc; the baseline sits on the circle.
-            const qreal degrees = m_arc->centreDegrees + (at.x() - textWidth / 2) / radius * 180.0 / std::numbers::pi;
-            QTransform place;
-            place.translate(centre.x(), centre.y());
-            place.rotate(degrees);
-            place.translate(0, -radius + (at.y() - ascent));
-            return place;
-        })};
-        m_size = QSizeF(2 * radius, 2 * radius);
+        const qreal degrees =
+            m_arc->centreDegrees + (at.x() - laid.textWidth / 2) / radius * 180.0 / std::numbers::pi;
+        QTransform place;
+        place.translate(radius, radius);
+        place.rotate(degrees);
+        place.translate(0, -radius + (at.y() - laid.ascent));
+        return place;
+    }
+    const qreal boxWidth = m_wrapWidth.value_or(laid.textWidth);
+    qreal shift = 0;
+    if (m_alignment & Qt::AlignHCenter)
+        shift = (boxWidth - line.naturalTextWidth()) / 2;
+    else if (m_alignment & Qt::AlignRight)
+        shift = boxWidth - line.naturalTextWidth();
+    return QTransform::fromTranslate(at.x() + shift, at.y());
+}
+
+void TextItem::relayout()
+{
+    prepareGeometryChange();
+    const Laid laid = layOut();
+    const QTextLayout& layout = *laid.layout;
+    m_cut = laid.cut;
+    m_lines.clear();
+    if (m_arc) {
+        const QTextLine first = layout.lineAt(0);
+        m_lines = {glyphPaths(layout.glyphRuns(), [&](QPointF at) { return glyphPlace(laid, first, at); })};
+        m_size = QSizeF(2 * m_arc->radius, 2 * m_arc->radius);
     } else {
-        const qreal boxWidth = m_wrapWidth.value_or(textWidth);
-        m_lines.clear();
+        const QFontMetricsF metrics(m_style.font());
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            qreal shift = 0;
-            if (m_alignment & Qt::AlignHCenter)
-                shift = (boxWidth - line.naturalTextWidth()) / 2;
-            else if (m_alignment & Qt::AlignRight)
-                shift = boxWidth - line.naturalTextWidth();
-            QPainterPath glyphs = glyphPaths(line.glyphRuns(), [&](QPointF at) {
-                return QTransform::fromTranslate(at.x() + shift, at.y());
-            });
+            QPainterPath glyphs = glyphPaths(line.glyphRuns(), [&](QPointF at) { return glyphPlace(laid, line, at); });
             if (m_style.underline) {
                 // Joined with the glyphs (not just added, whose windings could cancel where the
                 // line crosses a descender), so it takes the text's fill, outline and shadows.
+                const qreal shift = glyphPlace(laid, line, QPointF()).dx();
                 const qreal baseline = line.position().y() + line.ascent();
                 QPainterPath underline;
                 underline.addRect(QRectF(shift, baseline + metrics.underlinePos(), line.naturalTextWidth(),
@@ -199,7 +223,7 @@ void TextItem::relayout()
             }
             m_lines.push_back(std::move(glyphs));
         }
-        m_size = QSizeF(boxWidth, textHeight);
+        m_size = QSizeF(m_wrapWidth.value_or(laid.textWidth), laid.textHeight);
     }
     m_glyphBounds = QRectF();
     for (QPainterPath& line : m_lines) {
@@ -217,6 +241,39 @@ void TextItem::relayout()
     m_bounds = withShadows;
     m_shadowImages.clear();
     update();
+}
+
+std::vector<TextItem::Letter> TextItem::letters() const
+{
+    std::vector<Letter> out;
+    const Laid laid = layOut();
+    const QTextLayout& layout = *laid.layout;
+    const QString text = layout.text();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        graphemes.setPosition(from);
+        const qsizetype to = qMax(from + 1, graphemes.toNextBoundary());
+        const QString letter = text.mid(from, to - from);
+        const QTextLine line = layout.lineForTextPosition(int(from));
+        const QList<QGlyphRun> runs = line.isValid() ? layout.glyphRuns(int(from), int(to - from)) : QList<QGlyphRun>();
+        const auto place = [&](QPointF at) { return glyphPlace(laid, line, at); };
+        Letter seen{.text = letter, .outline = glyphPaths(runs, place), .base = {}};
+        // A letter with marks: its base letter's own glyph, drawn where the letter's first glyph is.
+        const QString decomposed = letter.normalized(QString::NormalizationForm_D);
+        const bool marked = std::any_of(decomposed.begin(), decomposed.end(), [](QChar c) {
+            return c.category() == QChar::Mark_NonSpacing;
+        });
+        if (marked && !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty()) {
+            const QRawFont font = runs.front().rawFont();
+            const QList<quint32> base = font.glyphIndexesForString(decomposed.left(1));
+            if (!base.isEmpty() && base.front() != 0)
+                seen.base = place(runs.front().positions().front()).map(font.pathForGlyph(base.front()));
+        }
+        if (!seen.outline.isEmpty())
+            out.push_back(std::move(seen));
+        from = to;
+    }
+    return out;
 }
 
 bool TextItem::hasGlyphs() const

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainterPath>
 
+class QTextLine;
+
 #include "platform/text_style.h"
 
 class TextItem : public QGraphicsObject {
@@ -47,10 +49,26 @@ public:
     // unlike size(), it follows the letters' real extent above and below the line box.
     QRectF inkRect() const;
 
+    // One letter as the player reads it (a base letter with its marks) and its glyphs' outline,
+    // in item coordinates. `base` is the base letter alone, drawn in its place, when the letter
+    // carries marks (tone marks, breve, circumflex, horn...): what lies outside it is the marks.
+    struct Letter {
+        QString text;
+        QPainterPath outline;
+        QPainterPath base;
+    };
+    // Laid out again on each call: for checks of what a player sees, not for painting.
+    std::vector<Letter> letters() const;
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    struct Laid;
+    // The text laid out in the style: lines, wrapping, the line limit's ellipsis.
+    Laid layOut() const;
+    // Where a glyph laid out at `at` in `line` is drawn, in item coordinates.
+    QTransform glyphPlace(const Laid& laid, const QTextLine& line, QPointF at) const;
     void relayout();
     bool hasGlyphs() const;
     // The lines' outlines in `outline` (when the style has an outline), then their fill in

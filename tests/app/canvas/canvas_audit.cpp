@@ -1,5 +1,6 @@
 #include "canvas_audit.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <QStyleOptionGraphicsItem>
 
 #include "components/form/action_button.h"
@@ -161,13 +163,14 @@ constexpr qreal kPixelsPerUnit = 2;
 
 // `element` painted alone over `area` (canvas units), cut by its clipping parents; a text paints
 // only its glyphs (no shadow or glow).
-QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas)
+QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas,
+                    qreal pixelsPerUnit = kPixelsPerUnit)
 {
-    const QSize pixels = (area.size() * kPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = (area.size() * pixelsPerUnit).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.scale(kPixelsPerUnit, kPixelsPerUnit);
+    painter.scale(pixelsPerUnit, pixelsPerUnit);
     painter.translate(-area.topLeft());
     for (const QGraphicsItem* clip : clippingParents(element.item, canvas))
         painter.setClipRect(clip->mapRectToScene(clip->boundingRect()), Qt::IntersectClip);
@@ -218,6 +221,125 @@ qreal area(const QRectF& rect)
     return rect.isValid() ? rect.width() * rect.height() : 0;
 }
 
+
+// Marks. A tone mark, breve, circumflex or horn a player must tell apart keeps this clear of any
+// other ink: at 1000 × 625 half a unit is under a pixel, and the mark reads as part of its
+// neighbour (or vanishes under it).
+constexpr qreal kMarkClearance = 0.5;
+// Marks are small: they are looked at four pixels to the unit.
+constexpr qreal kMarkPixelsPerUnit = 4;
+// How far from its base letter ink still counts as the letter (anti-aliased edges, hinting).
+constexpr qreal kBaseReach = 0.5;
+
+// Which pixels of an image of `area` hold ink (alpha of one half or more).
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> set;
+
+    bool at(int x, int y) const { return set[std::size_t(y) * width + x]; }
+    bool any() const { return std::find(set.begin(), set.end(), true) != set.end(); }
+    // The pixels within `radius` of an inked one.
+    Mask grown(int radius) const
+    {
+        Mask out{width, height, std::vector<bool>(set.size(), false)};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (!at(x, y))
+                    continue;
+                for (int dy = -radius; dy <= radius; ++dy)
+                    for (int dx = -radius; dx <= radius; ++dx)
+                        if (dx * dx + dy * dy <= radius * radius && x + dx >= 0 && x + dx < width && y + dy >= 0
+                            && y + dy < height)
+                            out.set[std::size_t(y + dy) * width + x + dx] = true;
+            }
+        return out;
+    }
+    bool meets(const Mask& other) const
+    {
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (set[i] && other.set[i])
+                return true;
+        return false;
+    }
+};
+
+Mask maskOf(const QImage& image)
+{
+    Mask mask{image.width(), image.height(), std::vector<bool>(std::size_t(image.width()) * image.height(), false)};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.set[std::size_t(y) * image.width() + x] = opaque(image, x, y);
+    return mask;
+}
+
+// `path` (item coordinates of `item`) filled over `area` (canvas units), cut by `visible`.
+Mask pathMask(const QPainterPath& path, const QGraphicsItem* item, const QRectF& area, const QRectF& visible)
+{
+    const QSize pixels = (area.size() * kMarkPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kMarkPixelsPerUnit, kMarkPixelsPerUnit);
+    painter.translate(-area.topLeft());
+    painter.setClipRect(visible);
+    painter.setTransform(item->sceneTransform(), true);
+    painter.fillPath(path, Qt::black);
+    painter.end();
+    return maskOf(image);
+}
+
+// The faults of the marks of one text: each names the letter and what its mark runs into.
+QList<CanvasFault> markFaults(const CanvasElement& text, const QList<CanvasElement>& elements, const QGraphicsItem* canvas)
+{
+    QList<CanvasFault> faults;
+    const auto* item = dynamic_cast<const TextItem*>(text.item);
+    const std::vector<TextItem::Letter> letters = item->letters();
+    std::vector<QRectF> boxes;
+    for (const TextItem::Letter& letter : letters)
+        boxes.push_back(item->sceneTransform().mapRect(letter.outline.boundingRect()));
+    const QRectF visible = text.rect.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
+    const int clearance = qCeil(kMarkClearance * kMarkPixelsPerUnit);
+    const qreal margin = kMarkClearance + 1;
+
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].base.isEmpty())
+            continue;
+        const QRectF area = boxes[i].adjusted(-margin, -margin, margin, margin) & visible;
+        if (area.isEmpty())
+            continue;
+        const Mask own = pathMask(letters[i].outline, item, area, visible);
+        const Mask base = pathMask(letters[i].base, item, area, visible).grown(qCeil(kBaseReach * kMarkPixelsPerUnit));
+        Mask mark = own;
+        for (std::size_t p = 0; p < mark.set.size(); ++p)
+            mark.set[p] = own.set[p] && !base.set[p];
+        if (!mark.any())
+            continue;
+        const Mask around = mark.grown(clearance);
+        QStringList touched;
+        for (std::size_t j = 0; j < letters.size(); ++j)
+            if (j != i && boxes[j].intersects(area) && around.meets(pathMask(letters[j].outline, item, area, visible)))
+                touched << QLatin1Char('"') + letters[j].text + QLatin1Char('"');
+        for (const CanvasElement& other : elements) {
+            if (other.item == text.item || !other.rect.intersects(area))
+                continue;
+            const bool textBeside = other.kind == CanvasElement::Kind::Text
+                // The outline copy under an outlined text is the same text, not another.
+                && !(other.name == text.name && other.group == text.group);
+            const bool pictureOver = other.kind == CanvasElement::Kind::Picture && other.order > text.order;
+            if (!textBeside && !pictureOver)
+                continue;
+            if (around.meets(maskOf(paintedAlone(other, area, canvas, kMarkPixelsPerUnit))))
+                touched << describe(other);
+        }
+        if (!touched.isEmpty())
+            faults.append({CanvasFault::Problem::Mark, describe(text),
+                           QStringLiteral("the mark of \"%1\" touches ").arg(letters[i].text)
+                               + touched.join(QStringLiteral(", "))});
+    }
+    return faults;
+}
 } // namespace
 
 QString describe(const CanvasElement& element)
@@ -296,5 +418,9 @@ QList<CanvasFault> canvasFaults(const MainScaffold& page)
             }
         }
     }
+
+    for (const CanvasElement& text : elements)
+        if (text.kind == Kind::Text)
+            faults.append(markFaults(text, elements, page.body()));
     return faults;
 }
