@@ -32,6 +32,13 @@ QPainterPath glyphPaths(const QList<QGlyphRun>& runs, const std::function<QTrans
 
 } // namespace
 
+bool carriesMarks(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    return std::any_of(decomposed.begin(), decomposed.end(),
+                       [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+}
+
 TextItem::TextItem(const QString& text, const TextStyle& style, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_text(text), m_style(style)
 {
@@ -255,17 +262,19 @@ std::vector<TextItem::Letter> TextItem::letters() const
         const qsizetype to = qMax(from + 1, graphemes.toNextBoundary());
         const QString letter = text.mid(from, to - from);
         const QTextLine line = layout.lineForTextPosition(int(from));
-        const QList<QGlyphRun> runs = line.isValid() ? layout.glyphRuns(int(from), int(to - from)) : QList<QGlyphRun>();
+        const QList<QGlyphRun> runs =
+            line.isValid() ? layout.glyphRuns(int(from), int(to - from)) : QList<QGlyphRun>();
         const auto place = [&](QPointF at) { return glyphPlace(laid, line, at); };
         Letter seen{.text = letter, .outline = glyphPaths(runs, place), .base = {}};
         // A letter with marks: its base letter's own glyph, drawn where the letter's first glyph is.
-        const QString decomposed = letter.normalized(QString::NormalizationForm_D);
-        const bool marked = std::any_of(decomposed.begin(), decomposed.end(), [](QChar c) {
-            return c.category() == QChar::Mark_NonSpacing;
-        });
-        if (marked && !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty()) {
+        if (carriesMarks(letter) && !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty()) {
+            const QString decomposed = letter.normalized(QString::NormalizationForm_D);
             const QRawFont font = runs.front().rawFont();
-            const QList<quint32> base = font.glyphIndexesForString(decomposed.left(1));
+            // An "i" under a mark loses its dot: its base is the dotless "ı" where the font has one.
+            QString letterAlone = decomposed.left(1);
+            if (letterAlone == QLatin1String("i") && font.supportsCharacter(QChar(0x0131)))
+                letterAlone = QChar(0x0131);
+            const QList<quint32> base = font.glyphIndexesForString(letterAlone);
             if (!base.isEmpty() && base.front() != 0)
                 seen.base = place(runs.front().positions().front()).map(font.pathForGlyph(base.front()));
         }

@@ -13,6 +13,10 @@ class QTextLine;
 
 #include "platform/text_style.h"
 
+// Whether a letter of `text` carries a mark over, under or beside it (a tone mark, a breve, a
+// circumflex, a horn): such marks reach past their letter's own room.
+bool carriesMarks(const QString& text);
+
 class TextItem : public QGraphicsObject {
     Q_OBJECT
 public:

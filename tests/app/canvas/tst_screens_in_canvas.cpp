@@ -1,8 +1,9 @@
 // Every screen inside its canvas: each screen of the game opened as a player reaches it, with a
 // pet, a player and the backend's own catalogue, at 1600 × 1000, 1000 × 625 and 1024 × 768
 // (letterboxed). No text, picture or drawn control may reach past the 800 × 500 canvas, no text
-// may lie under another element and no tap target may be taken by another, unless the screen
-// places it so on purpose (the exceptions below, each with its reason). The window-level layers
+// may lie under another element, no tap target may be taken by another and no mark of a letter
+// may touch another letter, text or a picture over it, unless the screen places it so on purpose
+// (the exceptions below, each with its reason). The window-level layers
 // (message, question dialog, input sheet, loading overlay) must stay inside the window.
 //
 // Every named route must have a row here, so a new screen cannot slip past the check.
@@ -330,6 +331,18 @@ private Q_SLOTS:
         auto* upper = new TapArea([] {});
         upper->setSize(QSizeF(60, 60));
         place(upper, 110, 610);
+        // Marks: a horn drawn 8 closer to the next letter runs into it, the same letters at their
+        // own spacing keep clear, and a picture drawn over a circumflex hides it.
+        place(new TextItem(QStringLiteral("ơn"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 40,
+                                                          .letterSpacing = -8}),
+              300, 10);
+        place(new TextItem(QStringLiteral("sơn"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 40}), 370,
+              10);
+        auto* nest = new TextItem(QStringLiteral("Tổ"), style);
+        place(nest, 300, 600);
+        const QRectF hat = nest->letters().back().outline.boundingRect();
+        place(PictureItem::asset(QStringLiteral("assets/images/image87.png"), 10), 300 + hat.top() - 2,
+              600 + hat.center().x() - 5);
 
         QStringList found;
         for (const CanvasFault& fault : canvasFaults(page))
@@ -340,6 +353,8 @@ private Q_SLOTS:
             QStringLiteral("0 text \"Left\""),
             QStringLiteral("1 tap \"tap area\""),
             QStringLiteral("1 text \"Hidden\""),
+            QStringLiteral("2 text \"Tổ\""),
+            QStringLiteral("2 text \"ơn\""),
         };
         QCOMPARE(found, expected);
     }
