@@ -1,6 +1,7 @@
 #include "platform/text_item.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <cmath>
 #include <numbers>
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -111,7 +113,7 @@ struct TextItem::Laid {
     bool cut = false;
 };
 
-TextItem::Laid TextItem::layOut() const
+TextItem::Laid TextItem::layOut(const QList<QTextLayout::FormatRange>& room) const
 {
     const QFont font = m_style.font();
     const QFontMetricsF metrics(font);
@@ -125,6 +127,7 @@ TextItem::Laid TextItem::layOut() const
     option.setWrapMode(m_wrapWidth && !m_arc ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
+    layout.setFormats(room);
 
     // The height each line takes when the style fixes it, else 0. (A plain number: an optional
     // here trips GCC 12's -Wmaybe-uninitialized in Release builds.)
@@ -201,10 +204,66 @@ QTransform TextItem::glyphPlace(const Laid& laid, const QTextLine& line, QPointF
     return QTransform::fromTranslate(at.x() + shift, at.y());
 }
 
+QList<QTextLayout::FormatRange> TextItem::markRoom(const Laid& laid) const
+{
+    // Marks reach past their letter's room: a circumflex with a tone mark beside it, a horn.
+    // Where one would touch the letter before or after it (closer than a twentieth of the
+    // size), the letter on the left of the pair gets that much more room after it.
+    const qreal clearance = m_style.size / 20;
+    const qreal step = m_style.size / 40;
+    const qreal most = m_style.size / 3;
+    const std::vector<Letter> seen = lettersOf(laid);
+    std::map<int, qreal> extra; // text position of the letter on the left → room added
+    const auto touches = [&](const QPainterPath& mark, const QPainterPath& other, qreal shift) {
+        for (const QPointF offset : {QPointF(clearance, 0), QPointF(-clearance, 0), QPointF(0, clearance),
+                                     QPointF(0, -clearance), QPointF()})
+            if (other.intersects(mark.translated(offset + QPointF(shift, 0))))
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].base.isEmpty())
+            continue;
+        // The base a little grown, so that its edges drawn a hair apart are not taken for marks.
+        QPainterPathStroker edge;
+        edge.setWidth(m_style.size / 25);
+        const QPainterPath mark = seen[i].outline.subtracted(seen[i].base.united(edge.createStroke(seen[i].base)));
+        if (mark.isEmpty())
+            continue;
+        // The neighbour on the left moves left of the mark, the one on the right moves right.
+        for (const std::size_t j : {i - 1, i + 1}) {
+            if (j >= seen.size() || seen[j].line != seen[i].line)
+                continue;
+            const bool left = j < i;
+            const QPainterPath& other = seen[j].outline;
+            if (!touches(mark, other, 0))
+                continue;
+            qreal room = step;
+            while (room < most && touches(mark, other, left ? room : -room))
+                room += step;
+            const int at = left ? seen[j].end - 1 : seen[i].end - 1;
+            extra[at] = qMax(extra[at], room);
+        }
+    }
+    QList<QTextLayout::FormatRange> ranges;
+    for (const auto& [at, room] : extra) {
+        QTextLayout::FormatRange range;
+        range.start = at;
+        range.length = 1;
+        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        range.format.setFontLetterSpacing(m_style.letterSpacing + room);
+        ranges.append(range);
+    }
+    return ranges;
+}
+
 void TextItem::relayout()
 {
     prepareGeometryChange();
-    const Laid laid = layOut();
+    Laid laid = layOut({});
+    if (carriesMarks(m_text))
+        if (const QList<QTextLayout::FormatRange> room = markRoom(laid); !room.isEmpty())
+            laid = layOut(room);
     const QTextLayout& layout = *laid.layout;
     m_cut = laid.cut;
     m_lines.clear();
@@ -252,8 +311,16 @@ void TextItem::relayout()
 
 std::vector<TextItem::Letter> TextItem::letters() const
 {
+    Laid laid = layOut({});
+    if (carriesMarks(m_text))
+        if (const QList<QTextLayout::FormatRange> room = markRoom(laid); !room.isEmpty())
+            laid = layOut(room);
+    return lettersOf(laid);
+}
+
+std::vector<TextItem::Letter> TextItem::lettersOf(const Laid& laid) const
+{
     std::vector<Letter> out;
-    const Laid laid = layOut();
     const QTextLayout& layout = *laid.layout;
     const QString text = layout.text();
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
@@ -265,7 +332,12 @@ std::vector<TextItem::Letter> TextItem::letters() const
         const QList<QGlyphRun> runs =
             line.isValid() ? layout.glyphRuns(int(from), int(to - from)) : QList<QGlyphRun>();
         const auto place = [&](QPointF at) { return glyphPlace(laid, line, at); };
-        Letter seen{.text = letter, .outline = glyphPaths(runs, place), .base = {}};
+        Letter seen{.text = letter,
+                    .outline = glyphPaths(runs, place),
+                    .base = {},
+                    .line = line.lineNumber(),
+                    .start = int(from),
+                    .end = int(to)};
         // A letter with marks: its base letter's own glyph, drawn where the letter's first glyph is.
         if (carriesMarks(letter) && !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty()) {
             const QString decomposed = letter.normalized(QString::NormalizationForm_D);

@@ -8,8 +8,7 @@
 #include <QGraphicsObject>
 #include <QImage>
 #include <QPainterPath>
-
-class QTextLine;
+#include <QTextLayout>
 
 #include "platform/text_style.h"
 
@@ -60,6 +59,9 @@ public:
         QString text;
         QPainterPath outline;
         QPainterPath base;
+        int line = 0;  // the line it is laid out on
+        int start = 0; // its place in the laid-out text (after a line limit's ellipsis)
+        int end = 0;
     };
     // Laid out again on each call: for checks of what a player sees, not for painting.
     std::vector<Letter> letters() const;
@@ -69,8 +71,13 @@ public:
 
 private:
     struct Laid;
-    // The text laid out in the style: lines, wrapping, the line limit's ellipsis.
-    Laid layOut() const;
+    // The text laid out in the style: lines, wrapping, the line limit's ellipsis; `room` widens
+    // single letters (see markRoom).
+    Laid layOut(const QList<QTextLayout::FormatRange>& room) const;
+    // The letters whose marks would touch a neighbour on their line, with the room that keeps
+    // them apart.
+    QList<QTextLayout::FormatRange> markRoom(const Laid& laid) const;
+    std::vector<Letter> lettersOf(const Laid& laid) const;
     // Where a glyph laid out at `at` in `line` is drawn, in item coordinates.
     QTransform glyphPlace(const Laid& laid, const QTextLine& line, QPointF at) const;
     void relayout();

@@ -290,6 +290,60 @@ Mask pathMask(const QPainterPath& path, const QGraphicsItem* item, const QRectF&
     return maskOf(image);
 }
 
+// A picture over `area` at the marks' resolution: each frame of an animated one, or the one
+// picture as it stands.
+QList<QImage> framesOf(const CanvasElement& picture, const QRectF& area)
+{
+    const auto* animated = dynamic_cast<const AnimatedPictureItem*>(picture.item);
+    const int count = animated ? animated->frameCount() : 1;
+    QList<QImage> frames;
+    for (int i = 0; i < count; ++i) {
+        const QSize pixels = (area.size() * kMarkPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(kMarkPixelsPerUnit, kMarkPixelsPerUnit);
+        painter.translate(-area.topLeft());
+        painter.setTransform(picture.item->sceneTransform(), true);
+        painter.setOpacity(picture.item->effectiveOpacity());
+        if (animated) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(animated->boundingRect(), animated->frame(i));
+        } else {
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = picture.item->boundingRect();
+            const_cast<QGraphicsItem*>(picture.item)->paint(&painter, &option, nullptr);
+        }
+        painter.end();
+        frames.append(image);
+    }
+    return frames;
+}
+
+// Whether the picture a mark is drawn on is plain all around the mark: no edge of it, and no
+// sparkle or outline of another colour, where the mark would merge with it.
+bool plainAround(const QImage& picture, const Mask& mark, const Mask& around)
+{
+    constexpr int kColourSpread = 96; // per channel, out of 255
+    std::optional<QRgb> first;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!around.at(x, y) || mark.at(x, y))
+                continue;
+            const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x];
+            if (qAlpha(pixel) < 250)
+                return false; // the picture's edge
+            if (!first) {
+                first = pixel;
+                continue;
+            }
+            if (qAbs(qRed(pixel) - qRed(*first)) > kColourSpread || qAbs(qGreen(pixel) - qGreen(*first)) > kColourSpread
+                || qAbs(qBlue(pixel) - qBlue(*first)) > kColourSpread)
+                return false;
+        }
+    return true;
+}
+
 // The faults of the marks of one text: each names the letter and what its mark runs into.
 QList<CanvasFault> markFaults(const CanvasElement& text, const QList<CanvasElement>& elements, const QGraphicsItem* canvas)
 {
@@ -327,11 +381,22 @@ QList<CanvasFault> markFaults(const CanvasElement& text, const QList<CanvasEleme
             const bool textBeside = other.kind == CanvasElement::Kind::Text
                 // The outline copy under an outlined text is the same text, not another.
                 && !(other.name == text.name && other.group == text.group);
-            const bool pictureOver = other.kind == CanvasElement::Kind::Picture && other.order > text.order;
-            if (!textBeside && !pictureOver)
+            const bool picture = other.kind == CanvasElement::Kind::Picture;
+            const bool pictureOver = picture && other.order > text.order;
+            // The picture a label is drawn on (a round button), in the label's own composition.
+            const bool pictureUnder = picture && other.order < text.order && other.group == text.group;
+            if (!textBeside && !pictureOver && !pictureUnder)
                 continue;
-            if (around.meets(maskOf(paintedAlone(other, area, canvas, kMarkPixelsPerUnit))))
+            if (pictureUnder) {
+                // Every frame of an animated one: its sparkles move under the label.
+                bool plain = true;
+                for (const QImage& frame : framesOf(other, area))
+                    plain = plain && plainAround(frame, mark, around);
+                if (!plain)
+                    touched << describe(other);
+            } else if (around.meets(maskOf(paintedAlone(other, area, canvas, kMarkPixelsPerUnit)))) {
                 touched << describe(other);
+            }
         }
         if (!touched.isEmpty())
             faults.append({CanvasFault::Problem::Mark, describe(text),

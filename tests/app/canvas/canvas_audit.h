@@ -2,7 +2,7 @@
 // picture or control that reaches past the 800 × 500 canvas (and so is cut off), a text hidden
 // under another element, a tap target whose middle another element takes or covers, a mark over
 // or under a letter (a tone mark, a horn) that runs into another letter of its text, another
-// text or a picture drawn over it.
+// text or a picture drawn over it, or sits on the edge of the picture its label is drawn on.
 #pragma once
 
 #include <QList>

@@ -332,7 +332,8 @@ private Q_SLOTS:
         upper->setSize(QSizeF(60, 60));
         place(upper, 110, 610);
         // Marks: a horn drawn 8 closer to the next letter runs into it, the same letters at their
-        // own spacing keep clear, and a picture drawn over a circumflex hides it.
+        // own spacing keep clear, and a picture drawn over a circumflex hides it (too little of
+        // the word's ink for it to count as covered).
         place(new TextItem(QStringLiteral("ơn"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 40,
                                                           .letterSpacing = -8}),
               300, 10);
@@ -341,8 +342,8 @@ private Q_SLOTS:
         auto* nest = new TextItem(QStringLiteral("Tổ"), style);
         place(nest, 300, 600);
         const QRectF hat = nest->letters().back().outline.boundingRect();
-        place(PictureItem::asset(QStringLiteral("assets/images/image87.png"), 10), 300 + hat.top() - 2,
-              600 + hat.center().x() - 5);
+        place(PictureItem::asset(QStringLiteral("assets/images/image87.png"), 8), 300 + hat.top() - 2,
+              600 + hat.center().x() - 4);
 
         QStringList found;
         for (const CanvasFault& fault : canvasFaults(page))
@@ -356,7 +357,7 @@ private Q_SLOTS:
             QStringLiteral("2 text \"Tổ\""),
             QStringLiteral("2 text \"ơn\""),
         };
-        QCOMPARE(found, expected);
+        QVERIFY2(found == expected, qPrintable(found.join(QStringLiteral("\n"))));
     }
 
     void everyRouteHasARow()

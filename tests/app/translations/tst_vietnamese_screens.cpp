@@ -160,7 +160,7 @@ private Q_SLOTS:
             Global::replaceAll(u"/ChooseAnimalPage");
         });
         QTest::newRow("choose_animal_name") << Open([] { push(new ChooseAnimalNamePage); });
-        QTest::newRow("home") << Open(home);
+        QTest::newRow("home") << Open([] { home(); });
         QTest::newRow("quiz_start") << onHome([] { return new QuizStartPage; });
         QTest::newRow("quiz_question") << onHome([] { return new QuizPage(QRandomGenerator(7)); });
         QTest::newRow("quiz_right_answer") << Open([] {
