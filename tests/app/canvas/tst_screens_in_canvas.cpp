@@ -331,14 +331,13 @@ private Q_SLOTS:
         auto* upper = new TapArea([] {});
         upper->setSize(QSizeF(60, 60));
         place(upper, 110, 610);
-        // Marks: a horn drawn 8 closer to the next letter runs into it, the same letters at their
-        // own spacing keep clear, and a picture drawn over a circumflex hides it (too little of
-        // the word's ink for it to count as covered).
-        place(new TextItem(QStringLiteral("ơn"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 40,
-                                                          .letterSpacing = -8}),
-              300, 10);
-        place(new TextItem(QStringLiteral("sơn"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 40}), 370,
-              10);
+        // Marks: the tail of a "g" runs into the hook of the "ả" under it when the lines stand
+        // half a size apart, not when they stand one and a half apart; a picture drawn over a
+        // circumflex hides it (too little of the word's ink for it to count as covered).
+        TextStyle lines{.family = QStringLiteral("Gladiola"), .size = 30, .lineHeight = 0.5};
+        place(new TextItem(QStringLiteral("g\nả"), lines), 320, 10);
+        lines.lineHeight = 1.5;
+        place(new TextItem(QStringLiteral("y\nả"), lines), 330, 80);
         auto* nest = new TextItem(QStringLiteral("Tổ"), style);
         place(nest, 300, 600);
         const QRectF hat = nest->letters().back().outline.boundingRect();
@@ -355,7 +354,7 @@ private Q_SLOTS:
             QStringLiteral("1 tap \"tap area\""),
             QStringLiteral("1 text \"Hidden\""),
             QStringLiteral("2 text \"Tổ\""),
-            QStringLiteral("2 text \"ơn\""),
+            QStringLiteral("2 text \"g\nả\""),
         };
         QVERIFY2(found == expected, qPrintable(found.join(QStringLiteral("\n"))));
     }
