@@ -78,7 +78,7 @@ con vật nào?</translation>
     <name>DonateThanksPage</name>
     <message>
         <source>Thanks for donating</source>
-        <translation>Cảm ơn bạn đã ủng hộ</translation>
+        <translation>Cảm ơn bạn đã quyên góp</translation>
     </message>
 </context>
 <context>
