@@ -121,9 +121,9 @@ con vật nào?</translation>
         <source>Hey!
 Welcome to
 our app!</source>
-        <translation>Xin chào!
-Chào mừng
-bạn đến chơi!</translation>
+        <translation>Chào!
+Rất vui được
+gặp bạn!</translation>
     </message>
     <message>
         <source>Shop</source>
