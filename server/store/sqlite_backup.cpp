@@ -59,8 +59,10 @@ private:
 // A file name beside `target` that this process alone uses.
 fs::path temporaryBeside(const fs::path& target, const char* what)
 {
-    return target.parent_path()
-           / ("." + target.filename().string() + "." + what + "-" + std::to_string(getpid()));
+    // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) about "." + std::string&&.
+    std::string name(".");
+    name.append(target.filename().string()).append(".").append(what).append("-").append(std::to_string(getpid()));
+    return target.parent_path() / name;
 }
 
 void syncFile(const fs::path& path, int flags)
