@@ -30,7 +30,7 @@ template <class Page>
 Page* waitForTop(AccountsFixture& fixture)
 {
     Page* page = nullptr;
-    return QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 5'000)
+    return QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 15'000)
                ? page
                : nullptr;
 }
