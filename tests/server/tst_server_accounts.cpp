@@ -1,5 +1,6 @@
 // Accounts over HTTPS: registration rules, login, the login throttle, tokens, coins, deletion.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -326,7 +327,8 @@ private Q_SLOTS:
 
     // A burst of five right answers is paid, then about two a second; past that 429 and nothing
     // added. The cap is the account's, whichever of its tokens is sent, and another account's
-    // answers are not held back by it.
+    // answers are not held back by it. Bounds, not exact counts: a loaded machine is slow enough
+    // between two requests for the bucket to refill a little.
     void rightAnswersArePaidAtAChildsPaceOnly()
     {
         ServerProcess capped(m_content.path());
@@ -336,33 +338,43 @@ private Q_SLOTS:
         const auto login = capped.call("POST", "/users/login", Json{{"username", "looper"}, {"password", "pass1234"}});
         const std::string second = (*login.envelope.value)["token"].get<std::string>();
         const std::string other = capped.signUp("child");
-        const auto addCoin = [&](const std::string& token) { return capped.call("POST", "/users/add-coin", Json::object(), token); };
+        const httplib::Headers vietnamese{{"Accept-Language", "vi-VN,vi;q=0.9"}};
+        const auto addCoin = [&](const std::string& token, const httplib::Headers& headers = {}) {
+            return capped.call("POST", "/users/add-coin", Json::object(), token, headers);
+        };
 
+        QElapsedTimer clock;
+        clock.start();
         // The second token's first answer is paid before the cap learns whose token it is.
         std::vector<int> statuses;
         for (int i = 0; i < 5; ++i)
             statuses.push_back(addCoin(i % 2 ? second : first).status);
         QCOMPARE(statuses, (std::vector<int>{200, 200, 200, 200, 200}));
         std::int64_t paid = 5;
-        // A loop: everything sent at once past the burst is refused, on either token.
-        int refused = 0;
-        for (int i = 0; i < 6; ++i) {
-            const auto reply = addCoin(i % 2 ? second : first);
-            if (reply.status == 429) {
-                ++refused;
-                QVERIFY(!reply.envelope.isSuccess);
-                QVERIFY(reply.description().find("Too many right answers") != std::string::npos);
-            } else {
-                QCOMPARE(reply.status, 200);
+        // A loop, on either token, alternately in English and in Vietnamese, until both refusals
+        // are seen; everything it gets paid past the burst is what the refill allows.
+        bool refusedInEnglish = false;
+        bool refusedInVietnamese = false;
+        for (int i = 0; i < 40 && !(refusedInEnglish && refusedInVietnamese); ++i) {
+            const bool inVietnamese = i % 2;
+            const auto reply = inVietnamese ? addCoin(second, vietnamese) : addCoin(first);
+            if (reply.status == 200) {
                 ++paid;
+                continue;
+            }
+            QCOMPARE(reply.status, 429);
+            QVERIFY(!reply.envelope.isSuccess);
+            if (inVietnamese) {
+                QCOMPARE(reply.description(), std::string("Bạn trả lời nhanh quá! Hãy chờ một chút rồi thử lại nhé"));
+                refusedInVietnamese = true;
+            } else {
+                QVERIFY(reply.description().find("Too many right answers") != std::string::npos);
+                refusedInEnglish = true;
             }
         }
-        QVERIFY2(refused >= 4, qPrintable(QString::number(refused)));
-        // In the child's language too.
-        const auto inVietnamese =
-            capped.call("POST", "/users/add-coin", Json::object(), first, {{"Accept-Language", "vi-VN,vi;q=0.9"}});
-        QCOMPARE(inVietnamese.status, 429);
-        QCOMPARE(inVietnamese.description(), std::string("Bạn trả lời nhanh quá! Hãy chờ một chút rồi thử lại nhé"));
+        QVERIFY(refusedInEnglish && refusedInVietnamese);
+        const double seconds = clock.elapsed() / 1000.0;
+        QVERIFY2(paid <= 6 + 2 * seconds + 1, qPrintable(QStringLiteral("%1 paid in %2 s").arg(paid).arg(seconds)));
         QCOMPARE(addCoin(other).status, 200);
         // A child's pace: one answer every second goes through.
         QTest::qWait(1000);
