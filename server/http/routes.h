@@ -1,18 +1,15 @@
 // The server's routes, one function per area.
 #pragma once
 
-namespace httplib {
-class Server;
-}
-
 namespace bf::server {
 
+class Router;
 struct Services;
 
-void addAccountRoutes(httplib::Server& server, Services& services);
-void addPetRoutes(httplib::Server& server, Services& services);
-void addCatalogueRoutes(httplib::Server& server, Services& services);
+void addAccountRoutes(Router& router, Services& services);
+void addPetRoutes(Router& router, Services& services);
+void addCatalogueRoutes(Router& router, Services& services);
 // Animal pictures, video stand-ins and the campaign page.
-void addContentRoutes(httplib::Server& server, Services& services);
+void addContentRoutes(Router& router, Services& services);
 
 } // namespace bf::server

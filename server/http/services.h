@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
+#include "http/address_limits.h"
 #include "http/auth.h"
 #include "http/login_throttle.h"
 #include "http/right_answer_cap.h"
@@ -16,9 +18,11 @@ namespace bf::server {
 
 struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
-             std::filesystem::path contentFolder, int rightAnswersPerSecond)
+             std::filesystem::path contentFolder, int rightAnswersPerSecond,
+             int signInsPerMinute = 120)
         : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
           loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
+          signIns(signInsPerMinute, signInsPerMinute / 60.0),
           content(std::move(contentFolder))
     {
     }
@@ -33,7 +37,10 @@ struct Services {
     Passwords passwords;
     LoginThrottle& loginThrottle;
     RightAnswerCap rightAnswers;
+    SignInRate signIns;
     std::filesystem::path content;
+    // Where clients reach this server ("https://localhost:8443"), for the links it hands out.
+    std::string origin;
 };
 
 } // namespace bf::server
