@@ -48,11 +48,24 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 // Errors come back as values: a client going away is the normal end of a connection.
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
-constexpr std::array<std::string_view, 19> kKnownPaths = {
+constexpr std::array<std::string_view, 21> kKnownPaths = {
     "/users/login", "/users/register", "/users/me", "/users/add-coin", "/users/diff-coin", "/users/delete",
     "/pets", "/pets/add", "/pets/update-age-stage", "/pets/import-guest", "/pets/add-accessory",
     "/pets/accessory-bind", "/pets/accessory-unbind", "/animals", "/animals/accessory",
-    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/"};
+    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/health",
+    "/metrics", "/"};
+
+// The metrics' label for a path: one of a fixed few, whatever paths clients make up.
+std::string_view routeLabel(std::string_view path)
+{
+    if (std::find(kKnownPaths.begin(), kKnownPaths.end(), path) != kKnownPaths.end())
+        return path;
+    if (path.starts_with("/Images/"))
+        return "/Images";
+    if (path.starts_with("/videos/"))
+        return "/videos";
+    return "other";
+}
 
 // What a client whose connection was refused may still send and have read, so that the close
 // does not reset the connection before the client has read the answer.
@@ -70,7 +83,8 @@ std::string printable(std::string_view path)
     return out;
 }
 
-void logRequest(const Request& request, int status, Clock::time_point started)
+// Logs the request's line; the seconds it took.
+double logRequest(const Request& request, int status, Clock::time_point started)
 {
     const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     char elapsed[32];
@@ -81,6 +95,7 @@ void logRequest(const Request& request, int status, Clock::time_point started)
     static std::mutex logMutex;
     std::lock_guard lock(logMutex);
     logLine(line);
+    return milliseconds / 1000;
 }
 
 int hexValue(char c)
@@ -225,6 +240,7 @@ struct BackendServer::Impl {
     Impl(Services& services, const std::filesystem::path& certificate,
          const std::filesystem::path& privateKey, const ServerLimits& limits)
         : limits(limits),
+          metrics(services.metrics),
           addresses(limits.connectionsPerAddress),
           ioThreadCount(limits.ioThreads > 0 ? limits.ioThreads : coreCount()),
           io(ioThreadCount),
@@ -244,6 +260,7 @@ struct BackendServer::Impl {
         addPetRoutes(router, services);
         addCatalogueRoutes(router, services);
         addContentRoutes(router, services);
+        addOperationsRoutes(router, services);
     }
 
     asio::awaitable<void> acceptLoop();
@@ -255,6 +272,7 @@ struct BackendServer::Impl {
     asio::awaitable<void> lingerAndClose(TlsStream& stream);
 
     const ServerLimits limits;
+    Metrics& metrics;
     Router router;
     // Declared before the I/O context: connections still open when it ends give their counts back.
     AddressLimits addresses;
@@ -312,6 +330,7 @@ asio::awaitable<void> BackendServer::Impl::serve(tcp::socket socket, std::string
         const std::string key;
         ~Slot() { limits.closed(key); }
     } slot{addresses, std::move(countedAs)};
+    const Metrics::OpenConnection open(metrics);
     try {
         const auto connected = Clock::now();
         // Until the client sends its first byte the connection has no TLS state (two 17 KiB
@@ -420,7 +439,11 @@ asio::awaitable<Response> BackendServer::Impl::answer(Request& request)
             co_return response;
         }
     }
-    if (route->work == Work::Store) {
+    if (route->work == Work::Memory && limits.storeInProcess) {
+        runHandler(*route, request, response);
+        co_return response;
+    }
+    if (route->work != Work::Hashing) {
         co_return co_await asio::co_spawn(
             storeWork,
             [&]() -> asio::awaitable<Response> {
@@ -468,7 +491,8 @@ asio::awaitable<bool> BackendServer::Impl::send(TlsStream& stream, const Request
         // One buffer, so that small answers leave in one TLS record.
         std::tie(error, std::ignore) = co_await http::async_write(stream, out, kTuple);
     }
-    logRequest(request, response.status, started);
+    metrics.request(routeLabel(request.path), response.status,
+                    logRequest(request, response.status, started));
     co_return !error;
 }
 

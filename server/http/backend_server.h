@@ -35,6 +35,8 @@ struct ServerLimits {
     int hashingThreads = 0;
     // A login or registration that waited this long for a hashing thread is answered 503.
     std::chrono::milliseconds hashingQueueTime{5000};
+    // The store is this process's own (SQLite): Memory routes answer on the I/O threads.
+    bool storeInProcess = false;
     // On SIGTERM, requests still running after this are abandoned (each store commits or
     // rolls back by itself).
     std::chrono::milliseconds stopGrace{3000};

@@ -43,7 +43,7 @@ void addCatalogueRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
     // The catalogue is read before anyone signs in, and by players without an account.
-    router.get("/animals", guarded(std::bind(getAnimals, std::ref(services), _1, _2)));
+    router.get("/animals", guarded(std::bind(getAnimals, std::ref(services), _1, _2)), Work::Memory);
     router.post("/animals/accessory", guarded(std::bind(storePlacement, std::ref(services), _1, _2)));
 }
 

@@ -16,8 +16,10 @@ namespace bf::server {
 using Handler = std::function<void(const Request&, Response&)>;
 
 // Where a handler runs: password hashing has a small pool of its own, so that a flood of logins
-// waits there instead of holding up every other request.
-enum class Work { Store, Hashing };
+// waits there instead of holding up every other request. A Memory handler answers from memory
+// when the store is this process's own (SQLite) and runs on the I/O thread then, sparing two
+// thread hand-overs; on a shared store it asks the database, and runs on the store's pool.
+enum class Work { Store, Hashing, Memory };
 
 class Router {
 public:

@@ -11,5 +11,7 @@ void addPetRoutes(Router& router, Services& services);
 void addCatalogueRoutes(Router& router, Services& services);
 // Animal pictures, video stand-ins and the campaign page.
 void addContentRoutes(Router& router, Services& services);
+// health and metrics, for the operator.
+void addOperationsRoutes(Router& router, Services& services);
 
 } // namespace bf::server

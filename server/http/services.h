@@ -8,6 +8,7 @@
 #include "http/address_limits.h"
 #include "http/auth.h"
 #include "http/login_throttle.h"
+#include "http/metrics.h"
 #include "http/right_answer_cap.h"
 #include "security/passwords.h"
 #include "store/accounts.h"
@@ -20,7 +21,7 @@ struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
              std::filesystem::path contentFolder, int rightAnswersPerSecond,
              int signInsPerMinute = 120)
-        : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
+        : database(database), accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
           loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
           signIns(signInsPerMinute, signInsPerMinute / 60.0),
           content(std::move(contentFolder))
@@ -30,6 +31,7 @@ struct Services {
     // Right answers one account may send at once before the per-second cap holds it back.
     static constexpr int kRightAnswerBurst = 5;
 
+    Database& database;
     Accounts accounts;
     Pets pets;
     Catalogue& catalogue;
@@ -41,6 +43,11 @@ struct Services {
     std::filesystem::path content;
     // Where clients reach this server ("https://localhost:8443"), for the links it hands out.
     std::string origin;
+    Metrics metrics;
+    // Empty: GET /metrics answers loopback clients only. Otherwise it answers whoever sends it
+    // as a bearer token, and nobody else (behind a proxy on the same machine every client would
+    // look like loopback).
+    std::string metricsToken;
 };
 
 } // namespace bf::server

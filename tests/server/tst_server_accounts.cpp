@@ -23,6 +23,12 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ServerProcess>(m_content.path());
         QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        // The first start says what it made, where an operator looks for it.
+        if (!m_server->usesPostgres())
+            QVERIFY2(m_server->output().contains(QStringLiteral("made a new, empty database ")
+                                                 + m_server->dataFolder()
+                                                 + QStringLiteral("/brackenfold.sqlite3")),
+                     qPrintable(m_server->output()));
     }
     void cleanupTestCase() { QCOMPARE(m_server->stop(), 0); }
 
@@ -248,7 +254,6 @@ private Q_SLOTS:
         QCOMPARE(me.status, 200);
         const auto login = m_server->call("POST", "/users/login", Json{{"username", "me.too"}, {"password", "pass1234"}});
         Json expected = *login.envelope.value;
-        expected.erase("token");
         expected["token"] = nullptr;
         QCOMPARE_JSON(*me.envelope.value, expected);
         QCOMPARE_JSON((*me.envelope.value)["coin"], 5);
@@ -356,8 +361,6 @@ private Q_SLOTS:
                                       "pw\n"));
     }
 
-    // A flood of logins: a few hashes at a time, the ones that waited too long answered 503, and
-    // one address cannot take more than its share. Players elsewhere still sign in.
     // One wrong guess each time the lock ends would keep a name locked for ever: guesses lock
     // the account for the address they come from only.
     void aGuesserElsewhereLocksNobodyOut()
@@ -374,6 +377,8 @@ private Q_SLOTS:
                  200);
     }
 
+    // A flood of logins: a few hashes at a time, the ones that waited too long answered 503, and
+    // one address cannot take more than its share. Players elsewhere still sign in.
     void aFloodOfLoginsIsHashedAFewAtATime()
     {
         ServerProcess flooded(m_content.path());
@@ -420,6 +425,62 @@ private Q_SLOTS:
                                   Json{{"username", "steady"}, {"password", "pass1234"}}).status,
                  200);
         QCOMPARE(flooded.stop(), 0);
+    }
+
+    void operatorResetsListsAndDeletesAccounts()
+    {
+        const std::string first = m_server->signUp("forgetful", "old-secret");
+        QVERIFY(!first.empty());
+        const auto login = [this](const char* password) {
+            return m_server->call("POST", "/users/login",
+                                  Json{{"username", "forgetful"}, {"password", password}}).status;
+        };
+        QCOMPARE(login("old-secret"), 200);
+        for (int i = 0; i < 3; ++i)
+            m_server->call("POST", "/users/add-coin", Json::object(), first);
+
+        // A password the registration would refuse changes nothing.
+        const QStringList reset{QStringLiteral("reset-password"), QStringLiteral("FORGETFUL")};
+        QVERIFY(!m_server->runCommand(reset, "abc\n"));
+        QCOMPARE(login("old-secret"), 200);
+        QVERIFY(!m_server->runCommand({QStringLiteral("reset-password"), QStringLiteral("nobody")},
+                                      "new-secret\n"));
+        QVERIFY(m_server->runCommand(reset, "new-secret\r\n"));
+        QCOMPARE(login("old-secret"), 401);
+        QCOMPARE(login("new-secret"), 200);
+        // Every token the old password gave is over.
+        QCOMPARE(m_server->call("GET", "/users/me", std::nullopt, first).status, 401);
+
+        const auto listed = m_server->runCommand({QStringLiteral("list-users")});
+        QVERIFY(listed);
+        const QStringList lines = listed->split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("name\tfull name\tcoins\tcreated\tlast sign-in\trights"));
+        QString row;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("forgetful\t")))
+                row = line;
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields[1], QStringLiteral("Player forgetful"));
+        QCOMPARE(fields[2], QStringLiteral("15"));
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+        QVERIFY2(iso.match(fields[3]).hasMatch(), qPrintable(row));
+        // The last sign-in is the one after the reset, not before the account was made.
+        QVERIFY2(iso.match(fields[4]).hasMatch() && fields[4] >= fields[3], qPrintable(row));
+        QCOMPARE(fields[5], QStringLiteral("-"));
+        QVERIFY(listed->contains(QStringLiteral("\nteacher\tCô Hoa\t0\t")));
+
+        const QStringList remove{QStringLiteral("delete-user"), QStringLiteral("forgetful")};
+        QVERIFY(m_server->runCommand(remove));
+        QCOMPARE(login("new-secret"), 401);
+        QVERIFY(!m_server->runCommand(remove));
+        QVERIFY(!m_server->runCommand({QStringLiteral("list-users")})->contains(QStringLiteral("forgetful")));
+
+        // PostgreSQL has its own tools for backups.
+        if (m_server->usesPostgres()) {
+            QVERIFY(!m_server->runCommand({QStringLiteral("backup"), m_server->dataFolder() + QStringLiteral("/b")}));
+            QVERIFY2(m_server->commandErrors().contains(QStringLiteral("pg_dump")), qPrintable(m_server->commandErrors()));
+        }
     }
 
 private:
