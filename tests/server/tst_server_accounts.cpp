@@ -186,6 +186,71 @@ private Q_SLOTS:
                  429);
     }
 
+    // What a child reads in the game's error dialog is in the language the game asks for.
+    void childMessagesFollowAcceptLanguage_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("acceptLanguage");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password, en") << "wrong password" << "" << 401
+                                            << "The user name or password is not correct";
+        QTest::newRow("wrong password, vi") << "wrong password" << "vi-VN,vi;q=0.9,en;q=0.8" << 401
+                                            << "Tên đăng nhập hoặc mật khẩu chưa đúng";
+        QTest::newRow("wrong password, not offered") << "wrong password" << "fr" << 401
+                                                     << "The user name or password is not correct";
+        QTest::newRow("name taken, en") << "name taken" << "en" << 409
+                                        << "This user name is already taken, please choose another one";
+        QTest::newRow("name taken, vi") << "name taken" << "vi" << 409
+                                        << "Tên đăng nhập này đã có người dùng, bạn hãy chọn tên khác nhé";
+        QTest::newRow("too many guesses, en")
+            << "too many guesses" << "" << 429
+            << "Too many wrong passwords for this account. Please wait 30 seconds and try again";
+        QTest::newRow("too many guesses, vi")
+            << "too many guesses" << "vi" << 429
+            << "Tài khoản này đã bị nhập sai mật khẩu quá nhiều lần. Bạn hãy đợi 30 giây rồi thử lại nhé";
+        QTest::newRow("not enough coins, en") << "not enough coins" << "" << 409
+                                              << "Not enough coins! An accessory costs 10 coins and you have 5.";
+        QTest::newRow("not enough coins, vi") << "not enough coins" << "vi" << 409
+                                              << "Không đủ xu rồi! Mỗi phụ kiện giá 10 xu, bạn đang có 5 xu.";
+    }
+
+    void childMessagesFollowAcceptLanguage()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, acceptLanguage);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        httplib::Headers language;
+        if (!acceptLanguage.isEmpty())
+            language.emplace("Accept-Language", acceptLanguage.toStdString());
+        // An account of its own for each row, so no row's guesses lock another's.
+        const std::string name = "words" + std::to_string(++m_messageAccounts);
+        const std::string token = m_server->signUp(name, "right-one");
+        QVERIFY(!token.empty());
+        const Json wrongGuess{{"username", name}, {"password", "wrong"}};
+        bf::test::Reply reply;
+        if (refusal == QLatin1String("wrong password")) {
+            reply = m_server->call("POST", "/users/login", wrongGuess, {}, language);
+        } else if (refusal == QLatin1String("name taken")) {
+            const Json form{{"username", name}, {"password", "abcd"}, {"fullName", "A"}, {"rePassword", "abcd"}};
+            reply = m_server->call("POST", "/users/register", form, {}, language);
+        } else if (refusal == QLatin1String("too many guesses")) {
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(m_server->call("POST", "/users/login", wrongGuess).status, 401);
+            reply = m_server->call("POST", "/users/login", wrongGuess, {}, language);
+        } else {
+            QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "saola"}, {"name", "Bông"}}, token).status,
+                     200);
+            QCOMPARE(m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token).status, 200);
+            reply = m_server->call("POST", "/pets/add-accessory",
+                                   Json{{"accessory_id", "glass_1.png"}, {"animal_id", "saola"}}, token, language);
+        }
+        QCOMPARE(reply.status, status);
+        QVERIFY(!reply.envelope.isSuccess);
+        QCOMPARE(QString::fromStdString(reply.description()), message);
+    }
+
     void impossibleUserNamesAreRefusedBeforeTheThrottle()
     {
         // Names no account can have never reach the throttle (six would lock it) or the hash.
@@ -294,6 +359,11 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(refused >= 4, qPrintable(QString::number(refused)));
+        // In the child's language too.
+        const auto inVietnamese =
+            capped.call("POST", "/users/add-coin", Json::object(), first, {{"Accept-Language", "vi-VN,vi;q=0.9"}});
+        QCOMPARE(inVietnamese.status, 429);
+        QCOMPARE(inVietnamese.description(), std::string("Bạn trả lời nhanh quá! Hãy chờ một chút rồi thử lại nhé"));
         QCOMPARE(addCoin(other).status, 200);
         // A child's pace: one answer every second goes through.
         QTest::qWait(1000);
@@ -486,6 +556,7 @@ private Q_SLOTS:
 private:
     ContentFixture m_content;
     std::unique_ptr<ServerProcess> m_server;
+    int m_messageAccounts = 0;
 };
 
 QTEST_GUILESS_MAIN(TestServerAccounts)
