@@ -14,7 +14,7 @@ const char* const kUsage =
     "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
     "                          [--port PORT] [--certificate FILE --key FILE] [--connections N]\n"
     "                          [--database-connections N] [--right-answers-per-second N]\n"
-    "                          [--metrics-token-file FILE]\n"
+    "                          [--sign-ins-per-address N] [--origin URL] [--metrics-token-file FILE]\n"
     "                          [COMMAND]\n"
     "       brackenfold-server --help | --version\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
@@ -23,9 +23,13 @@ const char* const kUsage =
     "--database postgresql://... stores everything in PostgreSQL\n"
     "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI), through at\n"
     "most --database-connections connections (default 4; about twice the database's cores in\n"
-    "all instances together). --connections: clients served at once (default 256).\n"
+    "all instances together). --connections: connections one client address may hold open\n"
+    "(default 256). --origin: the https:// address clients reach the server at, for the links\n"
+    "it hands out (default: https://localhost:PORT on a loopback address, else ADDRESS:PORT).\n"
     "--right-answers-per-second: users/add-coin pays one account at most this many answers a\n"
     "second, after a burst of 5 (default 2; 0: no cap); past it the answer is 429.\n"
+    "--sign-ins-per-address: logins and registrations one client address may make a minute, all\n"
+    "at once or spread out (default 120); past it the answer is 429.\n"
     "GET /health answers whether the store is reachable; GET /metrics (Prometheus) answers\n"
     "loopback clients only, or with --metrics-token-file only those sending that file's token\n"
     "as \"Authorization: Bearer TOKEN\".\n"
@@ -109,9 +113,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         else if (argument == "--metrics-token-file")
             line.metricsTokenFile = value();
         else if (argument == "--connections")
-            line.connections = number(argument, value(), 1, 1024);
+            line.connections = number(argument, value(), 1, 65535);
+        else if (argument == "--origin") {
+            line.origin = value();
+            while (line.origin.ends_with('/'))
+                line.origin.pop_back();
+            if (!line.origin.starts_with("https://") || line.origin.size() <= 8)
+                throw std::invalid_argument("--origin needs an address like https://games.example.org:8443");
+        }
         else if (argument == "--database-connections")
             line.databaseConnections = number(argument, value(), 1, 1000);
+        else if (argument == "--sign-ins-per-address")
+            line.signInsPerAddress = number(argument, value(), 1, 100000);
         else if (argument == "--right-answers-per-second")
             line.rightAnswersPerSecond = number(argument, value(), 0, 1000);
         else if (argument.starts_with("--"))

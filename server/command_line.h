@@ -14,9 +14,12 @@ struct CommandLine {
     std::filesystem::path contentFolder;
     std::string address = "127.0.0.1";
     int port = 8443;
-    int connections = 256; // served at once
+    int connections = 256; // open at once from one client address
+    // Where clients reach the server, for the links it hands out; empty: from --address.
+    std::string origin;
     int databaseConnections = 4; // kept open to PostgreSQL at most
     int rightAnswersPerSecond = 2; // paid to one account, sustained; 0: no cap
+    int signInsPerAddress = 120; // logins and registrations a minute from one address
     // Served instead of DIR/tls/server.crt and server.key when given.
     std::filesystem::path certificate;
     std::filesystem::path key;

@@ -12,11 +12,13 @@
 #include "store/sqlite_database.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -58,6 +60,28 @@ int migrate(const CommandLine& line, Database& target)
     } catch (const MigrationConflict& conflict) {
         std::cerr << "brackenfold-server: " << conflict.what() << "\n";
         return 1;
+    }
+}
+
+// The address the links the server hands out (oEmbed) point at, unless --origin says otherwise:
+// the certificate make-local-cert makes names localhost.
+std::string defaultOrigin(const std::string& address, int port)
+{
+    const bool loopback = address == "127.0.0.1" || address == "::1" || address == "localhost"
+                          || address.starts_with("127.");
+    const std::string host = loopback ? "localhost"
+                             : address.find(':') != std::string::npos ? "[" + address + "]"
+                                                                      : address;
+    return "https://" + host + ":" + std::to_string(port);
+}
+
+// Every open connection takes a file descriptor: allow as many as the system lets this process.
+void raiseFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
@@ -124,20 +148,23 @@ int backupOrRestore(const CommandLine& line)
 
 int serve(const CommandLine& line, Store& store)
 {
+    raiseFileLimit();
     Catalogue catalogue(*store.database);
     catalogue.importSeed(line.contentFolder / "catalogue");
     Services services(*store.database, catalogue, *store.loginThrottle, line.contentFolder,
-                      line.rightAnswersPerSecond);
+                      line.rightAnswersPerSecond, line.signInsPerAddress);
     if (!line.metricsTokenFile.empty())
         services.metricsToken = readMetricsToken(line.metricsTokenFile);
     const bool ownCertificate = !line.certificate.empty();
     BackendServer server(services,
                          ownCertificate ? line.certificate : line.dataFolder / "tls" / "server.crt",
                          ownCertificate ? line.key : line.dataFolder / "tls" / "server.key",
-                         ServerLimits{.connections = line.connections});
+                         ServerLimits{.connectionsPerAddress = line.connections,
+                                      .storeInProcess = !store.database->shared()});
     const int port = server.bind(line.address, line.port);
     const std::string host =
         line.address.find(':') != std::string::npos ? "[" + line.address + "]" : line.address;
+    services.origin = line.origin.empty() ? defaultOrigin(line.address, port) : line.origin;
     bf::logLine("brackenfold-server listening on https://" + host + ":" + std::to_string(port) + "/");
 
     // SIGTERM and SIGINT are blocked in every thread and taken by this one, which stops the
@@ -151,10 +178,16 @@ int serve(const CommandLine& line, Store& store)
         sigwait(&stopSignals, &received);
         server.stop();
     });
-    server.run();
+    const bool finished = server.run();
     pthread_kill(watcher.native_handle(), SIGTERM); // ends the watcher if it is still waiting
     watcher.join();
     bf::logLine("brackenfold-server stopped");
+    if (!finished) {
+        // Requests still hold the store: end without tearing it down under them. Each write
+        // commits whole or not at all, so nothing answered is lost.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
 

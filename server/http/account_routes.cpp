@@ -12,6 +12,17 @@ namespace bf::server {
 namespace {
 
 
+// Each login or registration that gets this far costs a password hash.
+bool hashAdmitted(Services& services, const Request& request, Response& response)
+{
+    if (services.signIns.admit(request.remoteAddress))
+        return true;
+    answerFailure(response, 429,
+                  "Too many sign-ins from this address in a short time. Please wait a moment and "
+                  "try again");
+    return false;
+}
+
 Json userJson(const Account& account, std::optional<std::string> token = std::nullopt)
 {
     return User{.id = account.id,
@@ -21,7 +32,7 @@ Json userJson(const Account& account, std::optional<std::string> token = std::nu
         .toJson();
 }
 
-void login(Services& services, const httplib::Request& request, httplib::Response& response)
+void login(Services& services, const Request& request, Response& response)
 {
     const Json body = bodyObject(request);
     const std::string userName = decoded([&] { return json::text(body, "username"); }).value_or("");
@@ -32,11 +43,16 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
         answerFailure(response, 400, *problem);
         return;
     }
-    const auto wait = services.loginThrottle.admit(userName);
+    // Counted per account and address: guesses from elsewhere, however timed, never lock a
+    // child out at home or in class. A name cannot hold a space, so the key is unambiguous.
+    const std::string throttled = userName + " " + addressKey(request.remoteAddress);
+    const auto wait = services.loginThrottle.admit(throttled);
     if (wait.count() > 0) {
         answerFailure(response, 429, messages::tooManyWrongPasswords(messageLanguage(request), wait.count()));
         return;
     }
+    if (!hashAdmitted(services, request, response))
+        return;
     const auto account = services.accounts.byUserName(userName);
     bool accepted = false;
     if (account)
@@ -47,12 +63,12 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
         answerFailure(response, 401, messages::loginRefused(messageLanguage(request)));
         return;
     }
-    services.loginThrottle.recordSuccess(userName);
+    services.loginThrottle.recordSuccess(throttled);
     answerValue(response, userJson(*account, services.authenticator.issueToken(account->id)));
 }
 
-void registerAccount(Services& services, const httplib::Request& request,
-                     httplib::Response& response)
+void registerAccount(Services& services, const Request& request,
+                     Response& response)
 {
     const Json body = bodyObject(request);
     const UsersRegister form = decoded([&] {
@@ -69,6 +85,8 @@ void registerAccount(Services& services, const httplib::Request& request,
         answerFailure(response, 409, messages::userNameTaken(messageLanguage(request)));
         return;
     }
+    if (!hashAdmitted(services, request, response))
+        return;
     const std::string hash = services.passwords.hash(*form.password);
     const auto id =
         services.accounts.create(*form.username, *form.fullName, hash, secondsSinceEpoch());
@@ -79,7 +97,7 @@ void registerAccount(Services& services, const httplib::Request& request,
     answerValue(response, User{.id = *id, .fullName = *form.fullName, .coin = 0}.toJson());
 }
 
-void addCoin(Services& services, const httplib::Request& request, httplib::Response& response)
+void addCoin(Services& services, const Request& request, Response& response)
 {
     // The quiz's reward is fixed: whatever number is sent, a right answer is worth 5 coins.
     const auto account =
@@ -88,7 +106,7 @@ void addCoin(Services& services, const httplib::Request& request, httplib::Respo
         answerValue(response, userJson(*account));
 }
 
-void diffCoin(Services& services, const httplib::Request& request, httplib::Response& response)
+void diffCoin(Services& services, const Request& request, Response& response)
 {
     auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -111,15 +129,15 @@ void diffCoin(Services& services, const httplib::Request& request, httplib::Resp
 
 // The signed-in account as login answers it, without a new token: the game asks at start and
 // when it comes back, so that every computer shows the coins the server holds.
-void me(Services& services, const httplib::Request& request, httplib::Response& response)
+void me(Services& services, const Request& request, Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (account)
         answerValue(response, userJson(*account));
 }
 
-void deleteAccount(Services& services, const httplib::Request& request,
-                   httplib::Response& response)
+void deleteAccount(Services& services, const Request& request,
+                   Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -130,15 +148,16 @@ void deleteAccount(Services& services, const httplib::Request& request,
 
 } // namespace
 
-void addAccountRoutes(httplib::Server& server, Services& services)
+void addAccountRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
-    server.Post("/users/login", guarded(std::bind(login, std::ref(services), _1, _2)));
-    server.Post("/users/register", guarded(std::bind(registerAccount, std::ref(services), _1, _2)));
-    server.Get("/users/me", guarded(std::bind(me, std::ref(services), _1, _2)));
-    server.Post("/users/add-coin", guarded(std::bind(addCoin, std::ref(services), _1, _2)));
-    server.Post("/users/diff-coin", guarded(std::bind(diffCoin, std::ref(services), _1, _2)));
-    server.Delete("/users/delete", guarded(std::bind(deleteAccount, std::ref(services), _1, _2)));
+    router.post("/users/login", guarded(std::bind(login, std::ref(services), _1, _2)), Work::Hashing);
+    router.post("/users/register", guarded(std::bind(registerAccount, std::ref(services), _1, _2)),
+                Work::Hashing);
+    router.get("/users/me", guarded(std::bind(me, std::ref(services), _1, _2)));
+    router.post("/users/add-coin", guarded(std::bind(addCoin, std::ref(services), _1, _2)));
+    router.post("/users/diff-coin", guarded(std::bind(diffCoin, std::ref(services), _1, _2)));
+    router.del("/users/delete", guarded(std::bind(deleteAccount, std::ref(services), _1, _2)));
 }
 
 } // namespace bf::server

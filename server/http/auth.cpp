@@ -4,7 +4,7 @@
 #include "http/envelope.h"
 #include "security/secrets.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
 
 #include <chrono>
 #include <strings.h>
@@ -13,9 +13,9 @@ namespace bf::server {
 
 namespace {
 
-std::optional<std::string> bearerToken(const httplib::Request& request)
+std::optional<std::string> bearerToken(const Request& request)
 {
-    const std::string header = request.get_header_value("Authorization");
+    const std::string header = request.header("Authorization");
     constexpr std::string_view scheme = "Bearer ";
     if (header.size() <= scheme.size()
         || strncasecmp(header.c_str(), scheme.data(), scheme.size()) != 0)
@@ -40,16 +40,16 @@ std::string Authenticator::issueToken(const std::string& userId)
     return token;
 }
 
-std::optional<Account> Authenticator::signedIn(const httplib::Request& request,
-                                               httplib::Response& response)
+std::optional<Account> Authenticator::signedIn(const Request& request,
+                                               Response& response)
 {
     return withToken(request, response, [this](const std::string& digest) {
         return m_accounts.byTokenDigest(digest, secondsSinceEpoch());
     });
 }
 
-std::optional<Account> Authenticator::addCoins(const httplib::Request& request,
-                                               httplib::Response& response, std::int64_t amount,
+std::optional<Account> Authenticator::addCoins(const Request& request,
+                                               Response& response, std::int64_t amount,
                                                RightAnswerCap& cap)
 {
     bool refused = false;
@@ -70,7 +70,7 @@ std::optional<Account> Authenticator::addCoins(const httplib::Request& request,
 }
 
 std::optional<Account> Authenticator::withToken(
-    const httplib::Request& request, httplib::Response& response,
+    const Request& request, Response& response,
     const std::function<std::optional<Account>(const std::string& digest)>& work)
 {
     const auto token = bearerToken(request);

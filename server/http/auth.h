@@ -8,10 +8,7 @@
 #include "http/right_answer_cap.h"
 #include "store/accounts.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
+#include "http/http_message.h"
 
 namespace bf::server {
 
@@ -24,17 +21,17 @@ public:
     // A new token for the account; only its digest is stored.
     std::string issueToken(const std::string& userId);
     // The signed-in account, or none after answering 401.
-    std::optional<Account> signedIn(const httplib::Request& request, httplib::Response& response);
+    std::optional<Account> signedIn(const Request& request, Response& response);
     // Adds coins to the signed-in account, checking its token in the same step; the account
     // afterwards, or none after answering 401.
     // `cap` may refuse it first (429, nothing added).
-    std::optional<Account> addCoins(const httplib::Request& request, httplib::Response& response,
+    std::optional<Account> addCoins(const Request& request, Response& response,
                                     std::int64_t amount, RightAnswerCap& cap);
 
 private:
     // The account `work` finds for the request's token digest, or none after answering 401.
     std::optional<Account> withToken(
-        const httplib::Request& request, httplib::Response& response,
+        const Request& request, Response& response,
         const std::function<std::optional<Account>(const std::string& digest)>& work);
 
     Accounts& m_accounts;

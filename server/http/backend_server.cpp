@@ -1,32 +1,52 @@
 #include "http/backend_server.h"
 
-#include "http/connection_limits.h"
-#include "http/connection_threads.h"
+#include "http/address_limits.h"
+#include "http/byte_range.h"
 #include "http/envelope.h"
 #include "http/request_framing.h"
+#include "http/router.h"
 #include "http/routes.h"
 #include "http/services.h"
 #include "http/tls_settings.h"
 #include "log.h"
 
-#include <httplib.h>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
-
-#include <sys/socket.h>
+#include <thread>
 
 namespace bf::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using namespace asio::experimental::awaitable_operators;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
-// Requests are handled start to end on one pool thread, so the start time can live there.
-thread_local std::optional<Clock::time_point> requestStart;
+// Errors come back as values: a client going away is the normal end of a connection.
+constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
 constexpr std::array<std::string_view, 21> kKnownPaths = {
     "/users/login", "/users/register", "/users/me", "/users/add-coin", "/users/diff-coin", "/users/delete",
@@ -47,21 +67,10 @@ std::string_view routeLabel(std::string_view path)
     return "other";
 }
 
-// Counts the connections being served for the metrics.
-class CountedConnectionThreads final : public ConnectionThreads {
-public:
-    CountedConnectionThreads(int limit, Metrics& metrics) : ConnectionThreads(limit), m_metrics(metrics) {}
-    void enqueue(std::function<void()> serveConnection) override
-    {
-        ConnectionThreads::enqueue([&metrics = m_metrics, serve = std::move(serveConnection)] {
-            const Metrics::OpenConnection open(metrics);
-            serve();
-        });
-    }
-
-private:
-    Metrics& m_metrics;
-};
+// What a client whose connection was refused may still send and have read, so that the close
+// does not reset the connection before the client has read the answer.
+constexpr std::size_t kLingerBytes = 256 * 1024;
+constexpr std::chrono::seconds kLingerTime{1};
 
 // Paths come from anybody: keep the log to one printable line.
 std::string printable(std::string_view path)
@@ -75,149 +84,507 @@ std::string printable(std::string_view path)
 }
 
 // Logs the request's line; the seconds it took.
-double logRequest(const httplib::Request& request, const httplib::Response& response)
+double logRequest(const Request& request, int status, Clock::time_point started)
 {
-    static std::mutex logMutex;
-    double milliseconds = 0;
-    if (requestStart) {
-        milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - *requestStart).count();
-        requestStart.reset();
-    }
+    const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.1f", milliseconds);
     // Method, path without query, status and time only: no token, password or body.
     const std::string line = printable(request.method) + " " + printable(request.path) + " "
-                             + std::to_string(response.status) + " " + elapsed + " ms";
+                             + std::to_string(status) + " " + elapsed + " ms";
+    static std::mutex logMutex;
     std::lock_guard lock(logMutex);
     logLine(line);
     return milliseconds / 1000;
 }
 
-httplib::Server::HandlerResponse describeError(const httplib::Request& request,
-                                               httplib::Response& response, std::size_t maxBodyBytes)
+int hexValue(char c)
 {
-    if (!response.body.empty())
-        return httplib::Server::HandlerResponse::Unhandled; // a handler's own envelope
-    switch (response.status) {
-    case 404: {
-        const bool known = std::find(kKnownPaths.begin(), kKnownPaths.end(), request.path)
-                           != kKnownPaths.end();
-        if (known && request.path != "/")
-            answerFailure(response, 405,
-                          "The method " + printable(request.method) + " is not allowed here");
-        else
-            answerFailure(response, 404, "There is nothing at this address");
-        break;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A "%" not followed by two hex digits stays as it is.
+std::string percentDecoded(std::string_view text, bool plusIsSpace)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += (plusIsSpace && c == '+') ? ' ' : c;
     }
-    case 413: answerFailure(response, 413, bodyTooLargeMessage(maxBodyBytes)); break;
-    case 400: answerFailure(response, 400, "The request could not be read"); break;
-    default:
-        answerFailure(response, response.status,
-                      "The request failed with HTTP status " + std::to_string(response.status));
+    return out;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        std::uint32_t point = 0;
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((byte & 0xE0) == 0xC0) {
+            length = 2;
+            point = byte & 0x1F;
+        } else if ((byte & 0xF0) == 0xE0) {
+            length = 3;
+            point = byte & 0x0F;
+        } else if ((byte & 0xF8) == 0xF0) {
+            length = 4;
+            point = byte & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and points past Unicode's end.
+        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < kSmallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
+            return false;
+        i += static_cast<std::size_t>(length);
     }
-    return httplib::Server::HandlerResponse::Handled;
+    return true;
+}
+
+void parseTarget(std::string_view target, Request& request)
+{
+    const auto mark = target.find('?');
+    request.path = percentDecoded(target.substr(0, mark), false);
+    if (mark == std::string_view::npos)
+        return;
+    std::string_view query = target.substr(mark + 1);
+    while (!query.empty()) {
+        const auto end = query.find('&');
+        const std::string_view pair = query.substr(0, end);
+        if (!pair.empty()) {
+            const auto equals = pair.find('=');
+            request.queries.emplace(percentDecoded(pair.substr(0, equals), true),
+                                    equals == std::string_view::npos
+                                        ? std::string()
+                                        : percentDecoded(pair.substr(equals + 1), true));
+        }
+        if (end == std::string_view::npos)
+            break;
+        query.remove_prefix(end + 1);
+    }
+}
+
+void answerNoRoute(const Request& request, Response& response)
+{
+    const bool known = std::find(kKnownPaths.begin(), kKnownPaths.end(), request.path) != kKnownPaths.end();
+    if (known && request.path != "/")
+        answerFailure(response, 405, "The method " + printable(request.method) + " is not allowed here");
+    else
+        answerFailure(response, 404, "There is nothing at this address");
+}
+
+// Errors of the request's syntax, answered 400; other read errors (the client left, a deadline,
+// the header limit) end the connection without an answer.
+bool isUnreadableRequest(const boost::system::error_code& error)
+{
+    if (error.category() != beast::http::make_error_code(http::error::bad_method).category())
+        return false;
+    switch (static_cast<http::error>(error.value())) {
+    case http::error::end_of_stream:
+    case http::error::partial_message:
+    case http::error::header_limit:
+    case http::error::buffer_overflow:
+    case http::error::short_read:
+        return false;
+    default: return true;
+    }
+}
+
+void runHandler(const Router::Route& route, const Request& request, Response& response)
+{
+    try {
+        route.handler(request, response);
+    } catch (const std::exception& error) {
+        logLine(std::string("request failed: ") + error.what());
+        response = Response{};
+        answerFailure(response, 500, "The server met an unexpected problem; please try again");
+    }
+}
+
+int coreCount()
+{
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 } // namespace
 
+struct BackendServer::Impl {
+    Impl(Services& services, const std::filesystem::path& certificate,
+         const std::filesystem::path& privateKey, const ServerLimits& limits)
+        : limits(limits),
+          metrics(services.metrics),
+          addresses(limits.connectionsPerAddress),
+          ioThreadCount(limits.ioThreads > 0 ? limits.ioThreads : coreCount()),
+          io(ioThreadCount),
+          storeWork(static_cast<std::size_t>(limits.storeThreads)),
+          hashingWork(static_cast<std::size_t>(limits.hashingThreads > 0 ? limits.hashingThreads : coreCount()))
+    {
+        try {
+            tls.use_certificate_chain_file(certificate.string());
+            tls.use_private_key_file(privateKey.string(), asio::ssl::context::pem);
+        } catch (const boost::system::system_error&) {
+            throw std::runtime_error("cannot use the certificate " + certificate.string()
+                                     + " with the key " + privateKey.string()
+                                     + " (make them with scripts/make-local-cert)");
+        }
+        applyTlsSettings(tls.native_handle());
+        addAccountRoutes(router, services);
+        addPetRoutes(router, services);
+        addCatalogueRoutes(router, services);
+        addContentRoutes(router, services);
+        addOperationsRoutes(router, services);
+    }
+
+    asio::awaitable<void> acceptLoop();
+    asio::awaitable<void> serve(tcp::socket socket, std::string countedAs, std::string address);
+    asio::awaitable<void> serveTls(beast::tcp_stream tcp, std::string address, Clock::time_point connected);
+    asio::awaitable<Response> answer(Request& request);
+    asio::awaitable<bool> send(TlsStream& stream, const Request& request, Response& response,
+                               bool keepAlive, Clock::time_point started);
+    asio::awaitable<void> lingerAndClose(TlsStream& stream);
+
+    const ServerLimits limits;
+    Metrics& metrics;
+    Router router;
+    // Declared before the I/O context: connections still open when it ends give their counts back.
+    AddressLimits addresses;
+    const int ioThreadCount;
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_server};
+    tcp::acceptor acceptor{io};
+    // Declared after the I/O context, so destroyed (joined) first: their jobs refer to requests
+    // that live in the connections' coroutines.
+    asio::thread_pool storeWork;
+    asio::thread_pool hashingWork;
+    // Set when the server stops; its destructor waits for the pools' last requests.
+    std::future<void> poolsJoined;
+};
+
+asio::awaitable<void> BackendServer::Impl::acceptLoop()
+{
+    asio::steady_timer pause(io);
+    for (;;) {
+        const asio::any_io_executor strand = asio::make_strand(io);
+        auto [error, socket] = co_await acceptor.async_accept(strand, kTuple);
+        if (error) {
+            if (!acceptor.is_open() || error == asio::error::operation_aborted)
+                co_return;
+            if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space) {
+                // Out of file descriptors: connections that end meanwhile make room.
+                pause.expires_after(std::chrono::milliseconds(50));
+                co_await pause.async_wait(kTuple);
+            }
+            continue;
+        }
+        boost::system::error_code ignored;
+        const tcp::endpoint peer = socket.remote_endpoint(ignored);
+        if (ignored)
+            continue;
+        std::string address = peer.address().to_string();
+        std::string key = addressKey(address);
+        if (!addresses.open(key)) {
+            // A reset rather than a quiet close: the client learns at once.
+            socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            continue;
+        }
+        // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
+        socket.set_option(tcp::no_delay(true), ignored);
+        asio::co_spawn(strand, serve(std::move(socket), std::move(key), std::move(address)),
+                       asio::detached);
+    }
+}
+
+asio::awaitable<void> BackendServer::Impl::serve(tcp::socket socket, std::string countedAs,
+                                                 std::string address)
+{
+    struct Slot {
+        AddressLimits& limits;
+        const std::string key;
+        ~Slot() { limits.closed(key); }
+    } slot{addresses, std::move(countedAs)};
+    const Metrics::OpenConnection open(metrics);
+    try {
+        const auto connected = Clock::now();
+        // Until the client sends its first byte the connection has no TLS state (two 17 KiB
+        // buffers): a connection that idles costs a socket and little else.
+        asio::steady_timer deadline(socket.get_executor(), limits.firstRequestTime);
+        const auto first = co_await (socket.async_wait(tcp::socket::wait_read, kTuple)
+                                     || deadline.async_wait(kTuple));
+        if (first.index() != 0 || std::get<0>(std::get<0>(first)))
+            co_return;
+        co_await serveTls(beast::tcp_stream(std::move(socket)), std::move(address), connected);
+    } catch (const std::exception& error) {
+        logLine(std::string("connection failed: ") + error.what());
+    }
+}
+
+asio::awaitable<void> BackendServer::Impl::serveTls(beast::tcp_stream tcp, std::string address,
+                                                    Clock::time_point connected)
+{
+    TlsStream stream(std::move(tcp), tls);
+    auto& lowest = beast::get_lowest_layer(stream);
+    lowest.expires_at(connected + limits.firstRequestTime);
+    if (auto [error] = co_await stream.async_handshake(asio::ssl::stream_base::server, kTuple); error)
+        co_return;
+
+    beast::flat_buffer buffer;
+    for (bool first = true;; first = false) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(static_cast<std::uint32_t>(limits.maxHeaderBytes));
+        // No body limit yet: a declared length past it is answered 413 below, not cut off.
+        parser.body_limit(boost::none);
+        if (!first)
+            lowest.expires_after(limits.keepAliveTime);
+        auto [headError, headBytes] = co_await http::async_read_header(stream, buffer, parser, kTuple);
+        const auto started = Clock::now();
+        if (headError) {
+            if (isUnreadableRequest(headError)) {
+                Request unread{.method = "-", .path = "-"};
+                Response response;
+                answerFailure(response, 400, "The request could not be read");
+                lowest.expires_after(limits.transferTime);
+                if (co_await send(stream, unread, response, false, started))
+                    co_await lingerAndClose(stream);
+            }
+            co_return;
+        }
+
+        auto& head = parser.get();
+        Request request;
+        request.method = std::string(head.method_string());
+        parseTarget(head.target(), request);
+        for (const auto& field : head)
+            request.headers.emplace(std::string(field.name_string()), std::string(field.value()));
+        request.remoteAddress = address;
+        const auto declared = parser.content_length();
+        const std::optional<std::uint64_t> contentLength =
+            declared ? std::optional<std::uint64_t>(*declared) : std::nullopt;
+
+        lowest.expires_after(limits.transferTime);
+        if (auto refusal = framingRefusal(request, contentLength, limits.maxBodyBytes)) {
+            // Answered from the headers: the body stays unread, so the connection ends.
+            Response response;
+            answerFailure(response, refusal->status, refusal->description);
+            if (co_await send(stream, request, response, false, started))
+                co_await lingerAndClose(stream);
+            co_return;
+        }
+        parser.body_limit(2 * limits.maxBodyBytes);
+        if (!parser.is_done() && beast::iequals(request.header("Expect"), "100-continue")) {
+            http::response<http::empty_body> proceed{http::status::continue_, 11};
+            if (auto [error, bytes] = co_await http::async_write(stream, proceed, kTuple); error)
+                co_return;
+        }
+        if (auto [bodyError, bodyBytes] = co_await http::async_read(stream, buffer, parser, kTuple); bodyError)
+            co_return;
+
+        const bool keepAlive = head.keep_alive();
+        Response response;
+        if (contentLength && *contentLength > limits.maxBodyBytes) {
+            answerFailure(response, 413, bodyTooLargeMessage(limits.maxBodyBytes));
+        } else {
+            request.body = std::move(head.body());
+            response = co_await answer(request);
+        }
+        lowest.expires_after(limits.transferTime);
+        if (!co_await send(stream, request, response, keepAlive, started) || !keepAlive)
+            co_return;
+    }
+}
+
+asio::awaitable<Response> BackendServer::Impl::answer(Request& request)
+{
+    Response response;
+    // Several ranges would each copy the file into the answer: refused before any is built.
+    if (request.hasHeader("Range") && !singleByteRange(request.header("Range"))) {
+        answerFailure(response, 416, "Only one range of a file may be asked for at a time");
+        co_return response;
+    }
+    const Router::Route* route = router.find(request);
+    if (!route) {
+        answerNoRoute(request, response);
+        co_return response;
+    }
+    for (const auto& [key, value] : request.queries) {
+        if (!isValidUtf8(key) || !isValidUtf8(value)) {
+            answerFailure(response, 400, "The query value '" + printable(key) + "' is not valid UTF-8");
+            co_return response;
+        }
+    }
+    if (route->work == Work::Memory && limits.storeInProcess) {
+        runHandler(*route, request, response);
+        co_return response;
+    }
+    if (route->work != Work::Hashing) {
+        co_return co_await asio::co_spawn(
+            storeWork,
+            [&]() -> asio::awaitable<Response> {
+                Response answered;
+                runHandler(*route, request, answered);
+                co_return answered;
+            },
+            asio::use_awaitable);
+    }
+    // Password hashing: a few at a time (19 MiB each); a login that waited too long for its turn
+    // is better answered at once than after its client gave up.
+    const auto queued = Clock::now();
+    co_return co_await asio::co_spawn(
+        hashingWork,
+        [&, queued]() -> asio::awaitable<Response> {
+            Response answered;
+            if (Clock::now() - queued > limits.hashingQueueTime)
+                answerFailure(answered, 503,
+                              "The server is busy signing other players in. Please try again in a "
+                              "moment");
+            else
+                runHandler(*route, request, answered);
+            co_return answered;
+        },
+        asio::use_awaitable);
+}
+
+asio::awaitable<bool> BackendServer::Impl::send(TlsStream& stream, const Request& request,
+                                                Response& response, bool keepAlive,
+                                                Clock::time_point started)
+{
+    http::response<http::string_body> out;
+    out.version(11);
+    out.result(static_cast<unsigned>(response.status));
+    for (const auto& [name, value] : response.headers)
+        out.set(name, value);
+    out.keep_alive(keepAlive);
+    out.body() = std::move(response.body);
+    out.prepare_payload();
+    boost::system::error_code error;
+    if (request.method == "HEAD") {
+        http::response_serializer<http::string_body> serializer(out);
+        std::tie(error, std::ignore) = co_await http::async_write_header(stream, serializer, kTuple);
+    } else {
+        // One buffer, so that small answers leave in one TLS record.
+        std::tie(error, std::ignore) = co_await http::async_write(stream, out, kTuple);
+    }
+    metrics.request(routeLabel(request.path), response.status,
+                    logRequest(request, response.status, started));
+    co_return !error;
+}
+
+asio::awaitable<void> BackendServer::Impl::lingerAndClose(TlsStream& stream)
+{
+    auto& lowest = beast::get_lowest_layer(stream);
+    boost::system::error_code ignored;
+    lowest.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    lowest.expires_after(kLingerTime);
+    std::array<char, 4096> sink;
+    for (std::size_t drained = 0; drained < kLingerBytes;) {
+        auto [error, bytes] = co_await lowest.async_read_some(asio::buffer(sink), kTuple);
+        if (error)
+            break;
+        drained += bytes;
+    }
+}
+
 BackendServer::BackendServer(Services& services, const std::filesystem::path& certificate,
                              const std::filesystem::path& privateKey, const ServerLimits& limits)
-    : m_connectionLimits(std::make_unique<ConnectionLimits>(std::chrono::seconds(limits.requestSeconds),
-                                                            std::chrono::seconds(limits.keepAliveSeconds),
-                                                            limits.maxRequestBytes)),
-      m_server(std::make_unique<httplib::SSLServer>(certificate.c_str(), privateKey.c_str()))
+    : m_impl(std::make_unique<Impl>(services, certificate, privateKey, limits))
 {
-    if (!m_server->is_valid())
-        throw std::runtime_error("cannot use the certificate " + certificate.string()
-                                 + " with the key " + privateKey.string()
-                                 + " (make them with scripts/make-local-cert)");
-    applyTlsSettings(m_server->ssl_context());
-    m_connectionLimits->watch(m_server->ssl_context());
-    auto& server = *m_server;
-    const int connections = limits.connections;
-    Metrics& metrics = services.metrics;
-    server.new_task_queue = [connections, &metrics] {
-        return new CountedConnectionThreads(connections, metrics);
-    };
-    // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
-    server.set_tcp_nodelay(true);
-    server.set_payload_max_length(limits.maxBodyBytes);
-    server.set_read_timeout(limits.readTimeoutSeconds);
-    server.set_write_timeout(limits.writeTimeoutSeconds);
-    server.set_keep_alive_timeout(limits.keepAliveSeconds);
-    server.set_keep_alive_max_count(1000);
-    // The listening socket is made here, just before it is bound; kept so that bind() can
-    // lengthen its queue of connections waiting to be accepted.
-    server.set_socket_options([this](socket_t socket) {
-        httplib::default_socket_options(socket);
-        m_listeningSocket = socket;
-    });
-
-    const std::size_t maxBodyBytes = limits.maxBodyBytes;
-    server.set_pre_routing_handler([maxBodyBytes](const httplib::Request& request,
-                                                  httplib::Response& response) {
-        requestStart = Clock::now();
-        const auto refusal = framingRefusal(request, maxBodyBytes);
-        if (!refusal)
-            return httplib::Server::HandlerResponse::Unhandled;
-        answerFailure(response, refusal->status, refusal->description);
-        // The body stays unread, so the connection cannot carry another request.
-        response.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    server.set_logger([this, &metrics](const httplib::Request& request, const httplib::Response& response) {
-        metrics.request(routeLabel(request.path), response.status, logRequest(request, response));
-        m_connectionLimits->answered(request.ssl,
-                                     response.get_header_value("Connection") == "close");
-    });
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [maxBodyBytes](const httplib::Request& request, httplib::Response& response) {
-            return describeError(request, response, maxBodyBytes);
-        }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-            std::string what = "unknown";
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                what = error.what();
-            } catch (...) {
-            }
-            logLine("request failed: " + what);
-            answerFailure(response, 500, "The server met an unexpected problem; please try again");
-        });
-
-    addAccountRoutes(server, services);
-    addPetRoutes(server, services);
-    addCatalogueRoutes(server, services);
-    addContentRoutes(server, services);
-    addOperationsRoutes(server, services);
 }
 
 BackendServer::~BackendServer() = default;
 
 int BackendServer::bind(const std::string& address, int port)
 {
-    const int bound = port == 0 ? m_server->bind_to_any_port(address)
-                                : (m_server->bind_to_port(address, port) ? port : -1);
-    if (bound <= 0)
+    auto& acceptor = m_impl->acceptor;
+    boost::system::error_code error;
+    tcp::resolver resolver(m_impl->io);
+    const auto found = resolver.resolve(address, std::to_string(port),
+                                        tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error || found.empty())
         throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
-    // The library listens with a queue of 5: a balancer or a classroom opening dozens of
-    // connections at once overflows it, and every dropped connection waits a whole second for
-    // its SYN to be sent again. Listening again only lengthens the queue.
-    if (m_listeningSocket >= 0)
-        ::listen(m_listeningSocket, SOMAXCONN);
-    return bound;
+    const tcp::endpoint endpoint = *found.begin();
+    acceptor.open(endpoint.protocol(), error);
+    if (!error)
+        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    // The system's longest queue: a balancer or a classroom opening dozens of connections at
+    // once must not overflow it, or each dropped connection waits a second to try again.
+    if (!error)
+        acceptor.listen(65535, error);
+    if (error)
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": "
+                                 + error.message());
+    return acceptor.local_endpoint().port();
 }
 
-void BackendServer::run()
+bool BackendServer::run()
 {
-    m_server->listen_after_bind();
+    Impl& impl = *m_impl;
+    asio::co_spawn(impl.io, impl.acceptLoop(), asio::detached);
+    const auto serveConnections = [&impl] {
+        for (;;) {
+            try {
+                impl.io.run();
+                return;
+            } catch (const std::exception& error) {
+                logLine(std::string("connection failed: ") + error.what());
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 1; i < impl.ioThreadCount; ++i)
+        threads.emplace_back(serveConnections);
+    serveConnections();
+    for (auto& thread : threads)
+        thread.join();
+    boost::system::error_code ignored;
+    impl.acceptor.close(ignored);
+
+    // Requests already with a handler finish within the grace time; queued ones are dropped.
+    impl.storeWork.stop();
+    impl.hashingWork.stop();
+    impl.poolsJoined = std::async(std::launch::async, [&impl] {
+        impl.storeWork.join();
+        impl.hashingWork.join();
+    });
+    if (impl.poolsJoined.wait_for(impl.limits.stopGrace) == std::future_status::timeout) {
+        logLine("brackenfold-server: requests still running after "
+                + std::to_string(impl.limits.stopGrace.count()) + " ms were abandoned");
+        return false;
+    }
+    return true;
 }
 
 void BackendServer::stop()
 {
-    m_server->stop();
+    m_impl->io.stop();
 }
 
 } // namespace bf::server

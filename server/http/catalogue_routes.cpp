@@ -10,17 +10,17 @@ namespace bf::server {
 
 namespace {
 
-void getAnimals(Services& services, const httplib::Request& request, httplib::Response& response)
+void getAnimals(Services& services, const Request& request, Response& response)
 {
-    const std::string language = chosenLanguage(request.get_header_value("Accept-Language"),
+    const std::string language = chosenLanguage(request.header("Accept-Language"),
                                                 services.catalogue.languages(), Catalogue::kSeedLanguage);
     answerEncoded(response, *services.catalogue.encodedAnswer(language));
-    response.set_header("Content-Language", language);
-    response.set_header("Vary", "Accept-Language");
+    response.setHeader("Content-Language", language);
+    response.setHeader("Vary", "Accept-Language");
 }
 
-void storePlacement(Services& services, const httplib::Request& request,
-                    httplib::Response& response)
+void storePlacement(Services& services, const Request& request,
+                    Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -39,12 +39,12 @@ void storePlacement(Services& services, const httplib::Request& request,
 
 } // namespace
 
-void addCatalogueRoutes(httplib::Server& server, Services& services)
+void addCatalogueRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
     // The catalogue is read before anyone signs in, and by players without an account.
-    server.Get("/animals", guarded(std::bind(getAnimals, std::ref(services), _1, _2)));
-    server.Post("/animals/accessory", guarded(std::bind(storePlacement, std::ref(services), _1, _2)));
+    router.get("/animals", guarded(std::bind(getAnimals, std::ref(services), _1, _2)), Work::Memory);
+    router.post("/animals/accessory", guarded(std::bind(storePlacement, std::ref(services), _1, _2)));
 }
 
 } // namespace bf::server

@@ -2,16 +2,16 @@
 
 #include <set>
 
-#include <httplib.h>
+#include "http/http_message.h"
 
 #include "http/accept_language.h"
 
 namespace bf::server {
 
-MessageLanguage messageLanguage(const httplib::Request& request)
+MessageLanguage messageLanguage(const Request& request)
 {
     static const std::set<std::string, std::less<>> kWritten{"en", "vi"};
-    return chosenLanguage(request.get_header_value("Accept-Language"), kWritten, "en") == "vi"
+    return chosenLanguage(request.header("Accept-Language"), kWritten, "en") == "vi"
         ? MessageLanguage::Vietnamese
         : MessageLanguage::English;
 }

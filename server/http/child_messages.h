@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 
-namespace httplib {
-struct Request;
-}
+#include "http/http_message.h"
 
 namespace bf::server {
 
 enum class MessageLanguage { English, Vietnamese };
 
-MessageLanguage messageLanguage(const httplib::Request& request);
+MessageLanguage messageLanguage(const Request& request);
 
 namespace messages {
 

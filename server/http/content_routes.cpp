@@ -40,25 +40,11 @@ void replaceAll(std::string& text, std::string_view placeholder, std::string_vie
         text.replace(at, placeholder.size(), value);
 }
 
-void setPageHeaders(httplib::Response& response)
+void setPageHeaders(Response& response)
 {
-    response.set_header("Content-Security-Policy",
+    response.setHeader("Content-Security-Policy",
                         "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:");
-    response.set_header("X-Content-Type-Options", "nosniff");
-}
-
-// The address clients reach this server at, from the Host header when it is a plain host name.
-std::string ownOrigin(const httplib::Request& request)
-{
-    const std::string host = request.get_header_value("Host");
-    const bool plain = !host.empty() && host.size() <= 255
-                       && std::all_of(host.begin(), host.end(), [](char c) {
-                              return std::isalnum(static_cast<unsigned char>(c)) || c == '.'
-                                     || c == '-' || c == ':' || c == '[' || c == ']';
-                          });
-    if (plain)
-        return "https://" + host;
-    return "https://" + request.local_addr + ":" + std::to_string(request.local_port);
+    response.setHeader("X-Content-Type-Options", "nosniff");
 }
 
 // The value of `v` in the query of a watch-page address.
@@ -103,9 +89,9 @@ public:
         return kindName;
     }
 
-    void oembed(const httplib::Request& request, httplib::Response& response) const
+    void oembed(const Request& request, Response& response) const
     {
-        if (request.has_param("format") && request.get_param_value("format") != "json") {
+        if (request.hasQuery("format") && request.query("format") != "json") {
             answerFailure(response, 501, "Only the JSON format is available");
             return;
         }
@@ -115,7 +101,8 @@ public:
             answerFailure(response, 404, "No such video");
             return;
         }
-        const std::string origin = ownOrigin(request);
+        // The server's own address, never the request's Host: oEmbed answers are cached and embedded.
+        const std::string& origin = m_services.origin;
         const std::string watch = origin + "/watch?v=" + *videoId;
         const YoutubeMetadataFetch metadata{
             .title = title(*videoId, *kindName),
@@ -135,10 +122,10 @@ public:
                     + "\" frameborder=\"0\" allow=\"autoplay\" allowfullscreen></iframe>",
         };
         response.status = 200;
-        response.set_content(metadata.toJson().dump(), kJsonContentType);
+        response.setContent(metadata.toJson().dump(), kJsonContentType);
     }
 
-    void watchPage(const httplib::Request& request, httplib::Response& response) const
+    void watchPage(const Request& request, Response& response) const
     {
         const std::string videoId = requiredQuery(request, "v");
         const auto kindName = m_services.catalogue.kindNameOfVideo(videoId);
@@ -150,10 +137,10 @@ public:
         replaceAll(*page, "{{title}}", htmlEscaped(title(videoId, *kindName)));
         replaceAll(*page, "{{id}}", htmlEscaped(videoId));
         setPageHeaders(response);
-        response.set_content(std::move(*page), kHtmlType);
+        response.setContent(std::move(*page), kHtmlType);
     }
 
-    void clip(const httplib::Request& request, httplib::Response& response) const
+    void clip(const Request& request, Response& response) const
     {
         const std::string videoId = request.matches[1];
         const std::string extension = request.matches[2];
@@ -171,8 +158,8 @@ private:
     Services& m_services;
 };
 
-void animalPicture(Services& services, const httplib::Request& request,
-                   httplib::Response& response)
+void animalPicture(Services& services, const Request& request,
+                   Response& response)
 {
     const std::string kind = request.matches[1];
     const std::string name = request.matches[2];
@@ -184,8 +171,8 @@ void animalPicture(Services& services, const httplib::Request& request,
                       "image/png");
 }
 
-void campaignPage(Services& services, const httplib::Request& request,
-                  httplib::Response& response)
+void campaignPage(Services& services, const Request& request,
+                  Response& response)
 {
     setPageHeaders(response);
     sendContainedFile(request, response, services.content / "pages", "campaign.html", kHtmlType);
@@ -193,26 +180,26 @@ void campaignPage(Services& services, const httplib::Request& request,
 
 } // namespace
 
-void addContentRoutes(httplib::Server& server, Services& services)
+void addContentRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
     auto videos = std::make_shared<VideoStandIn>(services);
     // Names are limited to what the content folder uses, so no path can be smuggled in.
-    server.Get(R"(/Images/([a-z0-9_]+)/([a-z0-9_]+)\.png)",
+    router.get(R"(/Images/([a-z0-9_]+)/([a-z0-9_]+)\.png)",
                guarded(std::bind(animalPicture, std::ref(services), _1, _2)));
-    server.Get("/oembed", guarded([videos](const httplib::Request& request,
-                                           httplib::Response& response) {
+    router.get("/oembed", guarded([videos](const Request& request,
+                                           Response& response) {
                    videos->oembed(request, response);
                }));
-    server.Get("/watch", guarded([videos](const httplib::Request& request,
-                                          httplib::Response& response) {
+    router.get("/watch", guarded([videos](const Request& request,
+                                          Response& response) {
                    videos->watchPage(request, response);
                }));
-    server.Get(R"(/videos/([A-Za-z0-9_-]+)\.(jpg|webm))",
-               guarded([videos](const httplib::Request& request, httplib::Response& response) {
+    router.get(R"(/videos/([A-Za-z0-9_-]+)\.(jpg|webm))",
+               guarded([videos](const Request& request, Response& response) {
                    videos->clip(request, response);
                }));
-    server.Get(kCampaignPath, guarded(std::bind(campaignPage, std::ref(services), _1, _2)));
+    router.get(kCampaignPath, guarded(std::bind(campaignPage, std::ref(services), _1, _2)));
 }
 
 } // namespace bf::server

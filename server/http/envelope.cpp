@@ -2,7 +2,7 @@
 
 #include "objects/http/api_result.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
 
 namespace bf::server {
 
@@ -17,35 +17,35 @@ std::string encoded(const APIResult& result)
 
 } // namespace
 
-void answerValue(httplib::Response& response, const Json& value)
+void answerValue(Response& response, const Json& value)
 {
     response.status = 200;
-    response.set_content(encoded(APIResult::success(value)), kJsonContentType);
+    response.setContent(encoded(APIResult::success(value)), kJsonContentType);
 }
 
-void answerValueWithBalance(httplib::Response& response, const Json& value, std::int64_t balance)
+void answerValueWithBalance(Response& response, const Json& value, std::int64_t balance)
 {
     response.status = 200;
-    response.set_content(encoded(APIResult::success(value, balance)), kJsonContentType);
+    response.setContent(encoded(APIResult::success(value, balance)), kJsonContentType);
 }
 
-void answerEncoded(httplib::Response& response, const std::string& body)
+void answerEncoded(Response& response, const std::string& body)
 {
     response.status = 200;
-    response.set_content(body, kJsonContentType);
+    response.setContent(body, kJsonContentType);
 }
 
-void answerFailure(httplib::Response& response, int status, const std::string& description)
+void answerFailure(Response& response, int status, const std::string& description)
 {
     response.status = status;
-    response.set_content(encoded(APIResult::failure(description, std::to_string(status))),
+    response.setContent(encoded(APIResult::failure(description, std::to_string(status))),
                          kJsonContentType);
 }
 
-void answerUnauthorized(httplib::Response& response, const std::string& description)
+void answerUnauthorized(Response& response, const std::string& description)
 {
     response.status = 401;
-    response.set_content(encoded(APIResult::failure(description, "401", true)),
+    response.setContent(encoded(APIResult::failure(description, "401", true)),
                          kJsonContentType);
 }
 

@@ -5,21 +5,19 @@
 
 #include "json.h"
 
-namespace httplib {
-struct Response;
-}
+#include "http/http_message.h"
 
 namespace bf::server {
 
 inline constexpr char kJsonContentType[] = "application/json; charset=utf-8";
 
-void answerValue(httplib::Response& response, const Json& value);
+void answerValue(Response& response, const Json& value);
 // The value and, beside it, the account's balance after the change the request made.
-void answerValueWithBalance(httplib::Response& response, const Json& value, std::int64_t balance);
+void answerValueWithBalance(Response& response, const Json& value, std::int64_t balance);
 // An envelope encoded beforehand, sent as it is.
-void answerEncoded(httplib::Response& response, const std::string& body);
-void answerFailure(httplib::Response& response, int status, const std::string& description);
+void answerEncoded(Response& response, const std::string& body);
+void answerFailure(Response& response, int status, const std::string& description);
 // 401: the caller must sign in again.
-void answerUnauthorized(httplib::Response& response, const std::string& description);
+void answerUnauthorized(Response& response, const std::string& description);
 
 } // namespace bf::server

@@ -1,7 +1,7 @@
 // Wraps a handler so that bad input and store failures become failed envelopes, never crashes.
 #pragma once
 
-#include <httplib.h>
+#include "http/router.h"
 
 #include "http/envelope.h"
 #include "http/request_input.h"
@@ -11,14 +11,19 @@
 namespace bf::server {
 
 template <class Handle>
-httplib::Server::Handler guarded(Handle handle)
+Handler guarded(Handle handle)
 {
-    return [handle = std::move(handle)](const httplib::Request& request,
-                                        httplib::Response& response) {
+    return [handle = std::move(handle)](const Request& request,
+                                        Response& response) {
         try {
             handle(request, response);
         } catch (const BadRequest& error) {
             answerFailure(response, 400, error.what());
+        } catch (const StoreOutcomeUnknown& error) {
+            logLine(std::string("store failure: ") + error.what());
+            answerFailure(response, 503, "The server lost its database while saving this, so it "
+                                         "may or may not have been saved; please check before "
+                                         "trying again");
         } catch (const StoreError& error) {
             logLine(std::string("store failure: ") + error.what());
             answerFailure(response, 503, "The server could not save or read this just now. "

@@ -4,7 +4,7 @@
 #include "http/routes.h"
 #include "http/services.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
 #include <openssl/crypto.h>
 
 namespace bf::server {
@@ -13,7 +13,7 @@ namespace {
 
 // A read of one row, so a store that cannot answer is told apart from one that can; nothing is
 // written.
-void getHealth(Services& services, const httplib::Request&, httplib::Response& response)
+void getHealth(Services& services, const Request&, Response& response)
 {
     bool reachable = false;
     try {
@@ -22,7 +22,7 @@ void getHealth(Services& services, const httplib::Request&, httplib::Response& r
         reachable = probe.step() && probe.integer(0) == 1;
     } catch (const StoreError&) {
     }
-    response.set_header("Cache-Control", "no-store");
+    response.setHeader("Cache-Control", "no-store");
     if (reachable)
         answerValue(response, Json{{"store", "reachable"}});
     else
@@ -34,34 +34,34 @@ bool fromLoopback(const std::string& address)
     return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
 
-bool allowedToReadMetrics(const Services& services, const httplib::Request& request)
+bool allowedToReadMetrics(const Services& services, const Request& request)
 {
     if (services.metricsToken.empty())
-        return fromLoopback(request.remote_addr);
+        return fromLoopback(request.remoteAddress);
     const std::string expected = "Bearer " + services.metricsToken;
-    const std::string given = request.get_header_value("Authorization");
+    const std::string given = request.header("Authorization");
     return given.size() == expected.size()
            && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
-void getMetrics(Services& services, const httplib::Request& request, httplib::Response& response)
+void getMetrics(Services& services, const Request& request, Response& response)
 {
     if (!allowedToReadMetrics(services, request)) {
         answerFailure(response, 403, "The metrics are for the operator's monitoring only");
         return;
     }
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(services.metrics.text(services.database),
+    response.setHeader("Cache-Control", "no-store");
+    response.setContent(services.metrics.text(services.database),
                          "text/plain; version=0.0.4; charset=utf-8");
 }
 
 } // namespace
 
-void addOperationsRoutes(httplib::Server& server, Services& services)
+void addOperationsRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
-    server.Get("/health", guarded(std::bind(getHealth, std::ref(services), _1, _2)));
-    server.Get("/metrics", guarded(std::bind(getMetrics, std::ref(services), _1, _2)));
+    router.get("/health", guarded(std::bind(getHealth, std::ref(services), _1, _2)));
+    router.get("/metrics", guarded(std::bind(getMetrics, std::ref(services), _1, _2)));
 }
 
 } // namespace bf::server

@@ -32,7 +32,7 @@ std::string knownKind(Services& services, const Json& body, std::string_view key
     return kind;
 }
 
-void getPet(Services& services, const httplib::Request& request, httplib::Response& response)
+void getPet(Services& services, const Request& request, Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -41,7 +41,7 @@ void getPet(Services& services, const httplib::Request& request, httplib::Respon
     answerValue(response, pet ? pet->toJson() : Json(nullptr));
 }
 
-void addPet(Services& services, const httplib::Request& request, httplib::Response& response)
+void addPet(Services& services, const Request& request, Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -51,15 +51,20 @@ void addPet(Services& services, const httplib::Request& request, httplib::Respon
     const std::string name = requiredText(body, "name");
     if (auto problem = petNameProblem(name))
         throw BadRequest(*problem);
-    if (services.pets.add(account->id, kind, name, utcTimestamp()) == PetOutcome::AlreadyExists) {
+    const PetWrite added = services.pets.add(account->id, kind, name, utcTimestamp());
+    if (added.outcome == PetOutcome::AlreadyExists) {
         answerFailure(response, 409, "You already have a pet of this animal kind");
         return;
     }
-    answerValue(response, services.pets.find(account->id, kind)->toJson());
+    if (added.outcome != PetOutcome::Done || !added.pet) {
+        answerUnauthorized(response, "This account no longer exists");
+        return;
+    }
+    answerValue(response, added.pet->toJson());
 }
 
-void updateAgeStage(Services& services, const httplib::Request& request,
-                    httplib::Response& response)
+void updateAgeStage(Services& services, const Request& request,
+                    Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -72,11 +77,12 @@ void updateAgeStage(Services& services, const httplib::Request& request,
         throw BadRequest("'stage' must be \"Newborn\", \"Teenager\" or \"Adult\"");
     if (age < 0)
         throw BadRequest("'age' must not be negative");
-    if (services.pets.updateAgeStage(account->id, kind, age, *stage) == PetOutcome::NoPet) {
+    const PetWrite updated = services.pets.updateAgeStage(account->id, kind, age, *stage);
+    if (updated.outcome != PetOutcome::Done || !updated.pet) {
         answerFailure(response, 404, kNoPet);
         return;
     }
-    answerValue(response, services.pets.find(account->id, kind)->toJson());
+    answerValue(response, updated.pet->toJson());
 }
 
 // The accessory lists of a pet raised without an account: known ids, each once, worn ones owned.
@@ -105,7 +111,7 @@ void checkGuestAccessories(const MyPets& pet)
 // A pet raised without an account comes along into a new one, with its coins, once: only into an
 // account that has no pet and no coins yet, and only when the numbers add up the way honest play
 // adds them up (every right answer paid, every accessory bought at its price).
-void importGuest(Services& services, const httplib::Request& request, httplib::Response& response)
+void importGuest(Services& services, const Request& request, Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -134,23 +140,19 @@ void importGuest(Services& services, const httplib::Request& request, httplib::R
         throw BadRequest("The coins do not add up: a " + *stage + " of age " + std::to_string(*pet.age)
                          + " with " + std::to_string(pet.accessories.size()) + " accessories has "
                          + std::to_string(*honest) + " coins");
-    if (services.pets.importGuest(account->id, pet, coin, utcTimestamp()) != PetOutcome::Done) {
+    const PetWrite imported = services.pets.importGuest(account->id, pet, coin, utcTimestamp());
+    if (imported.outcome != PetOutcome::Done || !imported.pet) {
         answerFailure(response, 409, "This account already has a pet or coins: a pet can only come "
                                      "along into a new account");
         return;
     }
-    const auto imported = services.pets.find(account->id, kind);
-    if (!imported) {
-        answerFailure(response, 404, kNoPet);
-        return;
-    }
-    answerValueWithBalance(response, imported->toJson(), coin);
+    answerValueWithBalance(response, imported.pet->toJson(), coin);
 }
 
 enum class AccessoryAction { Buy, Bind, Unbind };
 
-void changeAccessory(Services& services, AccessoryAction action, const httplib::Request& request,
-                     httplib::Response& response)
+void changeAccessory(Services& services, AccessoryAction action, const Request& request,
+                     Response& response)
 {
     const auto account = services.authenticator.signedIn(request, response);
     if (!account)
@@ -195,19 +197,19 @@ void changeAccessory(Services& services, AccessoryAction action, const httplib::
 
 } // namespace
 
-void addPetRoutes(httplib::Server& server, Services& services)
+void addPetRoutes(Router& router, Services& services)
 {
     using namespace std::placeholders;
     auto& s = services;
-    server.Get("/pets", guarded(std::bind(getPet, std::ref(s), _1, _2)));
-    server.Post("/pets/add", guarded(std::bind(addPet, std::ref(s), _1, _2)));
-    server.Post("/pets/update-age-stage", guarded(std::bind(updateAgeStage, std::ref(s), _1, _2)));
-    server.Post("/pets/import-guest", guarded(std::bind(importGuest, std::ref(s), _1, _2)));
-    server.Post("/pets/add-accessory",
+    router.get("/pets", guarded(std::bind(getPet, std::ref(s), _1, _2)));
+    router.post("/pets/add", guarded(std::bind(addPet, std::ref(s), _1, _2)));
+    router.post("/pets/update-age-stage", guarded(std::bind(updateAgeStage, std::ref(s), _1, _2)));
+    router.post("/pets/import-guest", guarded(std::bind(importGuest, std::ref(s), _1, _2)));
+    router.post("/pets/add-accessory",
                 guarded(std::bind(changeAccessory, std::ref(s), AccessoryAction::Buy, _1, _2)));
-    server.Post("/pets/accessory-bind",
+    router.post("/pets/accessory-bind",
                 guarded(std::bind(changeAccessory, std::ref(s), AccessoryAction::Bind, _1, _2)));
-    server.Post("/pets/accessory-unbind",
+    router.post("/pets/accessory-unbind",
                 guarded(std::bind(changeAccessory, std::ref(s), AccessoryAction::Unbind, _1, _2)));
 }
 

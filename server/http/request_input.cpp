@@ -1,6 +1,6 @@
 #include "http/request_input.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
 
 namespace bf::server {
 
@@ -13,7 +13,7 @@ namespace {
 
 } // namespace
 
-Json bodyObject(const httplib::Request& request)
+Json bodyObject(const Request& request)
 {
     if (request.body.empty())
         throw BadRequest("The request needs a JSON object as its body");
@@ -44,11 +44,11 @@ std::int64_t requiredInteger(const Json& object, std::string_view key)
     return *value;
 }
 
-std::string requiredQuery(const httplib::Request& request, const char* key)
+std::string requiredQuery(const Request& request, const char* key)
 {
-    if (!request.has_param(key))
+    if (!request.hasQuery(key))
         throw BadRequest("The query value '" + std::string(key) + "' is missing");
-    return request.get_param_value(key);
+    return request.query(key);
 }
 
 } // namespace bf::server

@@ -9,9 +9,7 @@
 
 #include "json.h"
 
-namespace httplib {
-struct Request;
-}
+#include "http/http_message.h"
 
 namespace bf::server {
 
@@ -22,10 +20,10 @@ public:
 };
 
 // The body as a JSON object.
-Json bodyObject(const httplib::Request& request);
+Json bodyObject(const Request& request);
 std::string requiredText(const Json& object, std::string_view key);
 std::int64_t requiredInteger(const Json& object, std::string_view key);
-std::string requiredQuery(const httplib::Request& request, const char* key);
+std::string requiredQuery(const Request& request, const char* key);
 
 // Runs a record's fromJson, turning a DecodeError into a BadRequest.
 template <class Decode>

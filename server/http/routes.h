@@ -1,20 +1,17 @@
 // The server's routes, one function per area.
 #pragma once
 
-namespace httplib {
-class Server;
-}
-
 namespace bf::server {
 
+class Router;
 struct Services;
 
-void addAccountRoutes(httplib::Server& server, Services& services);
-void addPetRoutes(httplib::Server& server, Services& services);
-void addCatalogueRoutes(httplib::Server& server, Services& services);
+void addAccountRoutes(Router& router, Services& services);
+void addPetRoutes(Router& router, Services& services);
+void addCatalogueRoutes(Router& router, Services& services);
 // Animal pictures, video stand-ins and the campaign page.
-void addContentRoutes(httplib::Server& server, Services& services);
+void addContentRoutes(Router& router, Services& services);
 // health and metrics, for the operator.
-void addOperationsRoutes(httplib::Server& server, Services& services);
+void addOperationsRoutes(Router& router, Services& services);
 
 } // namespace bf::server

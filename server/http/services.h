@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "http/address_limits.h"
 #include "http/auth.h"
 #include "http/login_throttle.h"
 #include "http/metrics.h"
@@ -18,9 +19,11 @@ namespace bf::server {
 
 struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
-             std::filesystem::path contentFolder, int rightAnswersPerSecond)
+             std::filesystem::path contentFolder, int rightAnswersPerSecond,
+             int signInsPerMinute = 120)
         : database(database), accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
           loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
+          signIns(signInsPerMinute, signInsPerMinute / 60.0),
           content(std::move(contentFolder))
     {
     }
@@ -36,7 +39,10 @@ struct Services {
     Passwords passwords;
     LoginThrottle& loginThrottle;
     RightAnswerCap rightAnswers;
+    SignInRate signIns;
     std::filesystem::path content;
+    // Where clients reach this server ("https://localhost:8443"), for the links it hands out.
+    std::string origin;
     Metrics metrics;
     // Empty: GET /metrics answers loopback clients only. Otherwise it answers whoever sends it
     // as a bearer token, and nobody else (behind a proxy on the same machine every client would

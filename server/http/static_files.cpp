@@ -1,9 +1,10 @@
 #include "http/static_files.h"
 
+#include "http/byte_range.h"
 #include "http/envelope.h"
 #include "security/secrets.h"
 
-#include <httplib.h>
+#include "http/http_message.h"
 
 #include <algorithm>
 #include <fstream>
@@ -55,7 +56,7 @@ std::optional<std::string> readContainedFile(const std::filesystem::path& folder
     return bytes.str();
 }
 
-void sendContainedFile(const httplib::Request& request, httplib::Response& response,
+void sendContainedFile(const Request& request, Response& response,
                        const std::filesystem::path& folder, const std::filesystem::path& name,
                        const char* contentType)
 {
@@ -68,16 +69,33 @@ void sendContainedFile(const httplib::Request& request, httplib::Response& respo
     // operator+(const char*, string&&) (GCC bug 105329).
     std::string etag(1, '"');
     etag.append(contentTag(*bytes)).push_back('"');
-    response.set_header("ETag", etag);
-    response.set_header("Cache-Control", "public, max-age=3600");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    if (request.has_header("If-None-Match")
-        && etagMatches(request.get_header_value("If-None-Match"), etag)) {
+    response.setHeader("ETag", etag);
+    response.setHeader("Cache-Control", "public, max-age=3600");
+    response.setHeader("X-Content-Type-Options", "nosniff");
+    if (request.hasHeader("If-None-Match")
+        && etagMatches(request.header("If-None-Match"), etag)) {
         response.status = 304;
         return;
     }
+    response.setHeader("Accept-Ranges", "bytes");
+    if (request.hasHeader("Range")) {
+        // Requests for several ranges never reach a handler (see byte_range.h).
+        const auto range = singleByteRange(request.header("Range"));
+        const auto span = range ? resolved(*range, bytes->size()) : std::nullopt;
+        const std::string size = std::to_string(bytes->size());
+        if (!span) {
+            answerFailure(response, 416, "The requested range lies outside the file");
+            response.setHeader("Content-Range", "bytes */" + size);
+            return;
+        }
+        response.status = 206;
+        response.setHeader("Content-Range", "bytes " + std::to_string(span->first) + "-"
+                                                + std::to_string(span->second - 1) + "/" + size);
+        response.setContent(bytes->substr(span->first, span->second - span->first), contentType);
+        return;
+    }
     response.status = 200;
-    response.set_content(std::move(*bytes), contentType);
+    response.setContent(std::move(*bytes), contentType);
 }
 
 } // namespace bf::server

@@ -6,10 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-} // namespace httplib
+#include "http/http_message.h"
 
 namespace bf::server {
 
@@ -18,7 +15,7 @@ std::optional<std::string> readContainedFile(const std::filesystem::path& folder
                                              const std::filesystem::path& name);
 
 // Answers the file (200, or 304 when the client's If-None-Match still matches) or a 404.
-void sendContainedFile(const httplib::Request& request, httplib::Response& response,
+void sendContainedFile(const Request& request, Response& response,
                        const std::filesystem::path& folder, const std::filesystem::path& name,
                        const char* contentType);
 

@@ -172,15 +172,21 @@ void Catalogue::importSeed(const std::filesystem::path& folder)
 void Catalogue::importAnimals(const std::filesystem::path& file)
 {
     const auto bytes = readFile(file);
-    auto connection = m_database.connection();
-    const bool haveAnimals = !storedKinds(*connection).empty();
+    bool haveAnimals = false;
+    std::optional<std::string> stored;
+    {
+        // Given back before the write below asks for one: the pool may hold a single connection.
+        auto connection = m_database.connection();
+        haveAnimals = !storedKinds(*connection).empty();
+        stored = storedDigest(*connection, "animals.json");
+    }
     if (!bytes) {
         if (haveAnimals)
             return;
         throw std::runtime_error("cannot read the catalogue seed " + file.string());
     }
     const std::string digest = contentTag(*bytes);
-    if (storedDigest(*connection, "animals.json") == digest)
+    if (stored == digest)
         return;
 
     std::vector<DataAnimal> animals;
@@ -226,9 +232,8 @@ void Catalogue::importTranslation(const std::string& language, const std::filesy
     if (!bytes)
         return;
     const std::string seedName = file.filename().string();
-    auto connection = m_database.connection();
     const std::string digest = contentTag(*bytes);
-    if (storedDigest(*connection, seedName) == digest)
+    if (storedDigest(*m_database.connection(), seedName) == digest)
         return;
     std::vector<DataAnimal> animals;
     try {
@@ -261,9 +266,8 @@ void Catalogue::importPlacements(const std::filesystem::path& file)
     const auto bytes = readFile(file);
     if (!bytes)
         return; // not made yet: the placements come on a later start
-    auto connection = m_database.connection();
     const std::string digest = contentTag(*bytes);
-    if (storedDigest(*connection, "placements.json") == digest)
+    if (storedDigest(*m_database.connection(), "placements.json") == digest)
         return;
     std::vector<PetAccessory> placements;
     try {

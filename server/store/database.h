@@ -28,6 +28,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write whose outcome never came back (the connection to the database was lost while it was
+// being committed): it may or may not have been applied.
+class StoreOutcomeUnknown : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 // One prepared statement of one connection, run with the parameters bound since its last reset.
 class StatementCursor {
 public:

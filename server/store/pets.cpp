@@ -88,6 +88,29 @@ std::optional<bool> isBound(Connection& connection, const std::string& pet,
     return select.integer(0) != 0;
 }
 
+// The pet with its lists, as the caller's transaction sees it.
+std::optional<MyPets> readPet(Connection& connection, std::string_view userId, std::string_view animalId)
+{
+    Statement select = connection.prepare(
+        "SELECT id, name, age, stage, creation_time, concurrency_stamp FROM pets "
+        "WHERE user_id = ?1 AND animal_id = ?2");
+    select.bind(1, userId).bind(2, animalId);
+    if (!select.step())
+        return std::nullopt;
+    MyPets pet{.animalId = std::string(animalId),
+               .userId = std::string(userId),
+               .name = select.text(1),
+               .age = select.integer(2),
+               .stage = select.text(3),
+               .id = select.text(0),
+               .creationTime = select.text(4),
+               .concurrencyStamp = select.text(5)};
+    select.run();
+    pet.accessories = ownedAccessories(connection, *pet.id);
+    pet.accessoriesBind = boundAccessories(connection, *pet.id);
+    return pet;
+}
+
 } // namespace
 
 std::optional<MyPets> Pets::find(std::string_view userId, std::string_view animalId)
@@ -106,32 +129,20 @@ std::optional<MyPets> Pets::find(std::string_view userId, std::string_view anima
             }
         }
     } endRead{*connection};
-
-    Statement select = connection->prepare(
-        "SELECT id, name, age, stage, creation_time, concurrency_stamp FROM pets "
-        "WHERE user_id = ?1 AND animal_id = ?2");
-    select.bind(1, userId).bind(2, animalId);
-    if (!select.step())
-        return std::nullopt;
-    MyPets pet{.animalId = std::string(animalId),
-               .userId = std::string(userId),
-               .name = select.text(1),
-               .age = select.integer(2),
-               .stage = select.text(3),
-               .id = select.text(0),
-               .creationTime = select.text(4),
-               .concurrencyStamp = select.text(5)};
-    pet.accessories = ownedAccessories(*connection, *pet.id);
-    pet.accessoriesBind = boundAccessories(*connection, *pet.id);
-    return pet;
+    return readPet(*connection, userId, animalId);
 }
 
-PetOutcome Pets::add(std::string_view userId, std::string_view animalId, std::string_view name,
-                     std::string_view creationTime)
+PetWrite Pets::add(std::string_view userId, std::string_view animalId, std::string_view name,
+                   std::string_view creationTime)
 {
-    return m_database.write([&](Connection& connection) -> PetOutcome {
+    return m_database.write([&](Connection& connection) -> PetWrite {
         if (petId(connection, userId, animalId))
-            return PetOutcome::AlreadyExists;
+            return {.outcome = PetOutcome::AlreadyExists};
+        // The account may have been deleted since its token was checked; locking its row makes
+        // a deletion wait until this pet is in place (and then removes it with the account).
+        connection.prepare("UPDATE users SET coin = coin WHERE id = ?1").bind(1, userId).run();
+        if (connection.changes() == 0)
+            return {.outcome = PetOutcome::NoPet};
         connection
             .prepare("INSERT INTO pets (id, user_id, animal_id, name, age, stage, creation_time, "
                       "concurrency_stamp) VALUES (?1, ?2, ?3, ?4, 0, 'Newborn', ?5, ?6)")
@@ -142,15 +153,16 @@ PetOutcome Pets::add(std::string_view userId, std::string_view animalId, std::st
             .bind(5, creationTime)
             .bind(6, newUuid())
             .run();
-        return PetOutcome::Done;
+        return {.pet = readPet(connection, userId, animalId)};
     });
 }
 
-PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animalId,
-                                std::int64_t age, std::string_view stage)
+PetWrite Pets::updateAgeStage(std::string_view userId, std::string_view animalId,
+                              std::int64_t age, std::string_view stage)
 {
-    // One statement: sent after every right answer, so it spares the transaction's round trips.
-    return m_database.writeStatement([&](Connection& connection) -> PetOutcome {
+    // The answer is read in the same transaction as the change, so a deletion committed in
+    // between cannot leave the answer without its pet.
+    return m_database.write([&](Connection& connection) -> PetWrite {
         connection
             .prepare("UPDATE pets SET age = ?3, stage = ?4, concurrency_stamp = ?5 "
                       "WHERE user_id = ?1 AND animal_id = ?2")
@@ -161,8 +173,8 @@ PetOutcome Pets::updateAgeStage(std::string_view userId, std::string_view animal
             .bind(5, newUuid())
             .run();
         if (connection.changes() == 0)
-            return PetOutcome::NoPet;
-        return PetOutcome::Done;
+            return {.outcome = PetOutcome::NoPet};
+        return {.pet = readPet(connection, userId, animalId)};
     });
 }
 
@@ -194,21 +206,21 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
     });
 }
 
-PetOutcome Pets::importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
-                             std::string_view creationTime)
+PetWrite Pets::importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
+                           std::string_view creationTime)
 {
-    return m_database.write([&](Connection& connection) -> PetOutcome {
+    return m_database.write([&](Connection& connection) -> PetWrite {
         // The account's row locked first: two imports for one account take turns, and the second
         // finds the first one's pet.
         Statement account = connection.prepare("UPDATE users SET coin = coin WHERE id = ?1 RETURNING coin");
         account.bind(1, userId);
         if (!account.step() || account.integer(0) != 0)
-            return PetOutcome::AlreadyExists;
+            return {.outcome = PetOutcome::AlreadyExists};
         account.run();
         Statement anyPet = connection.prepare("SELECT id FROM pets WHERE user_id = ?1 LIMIT 1");
         anyPet.bind(1, userId);
         if (anyPet.step())
-            return PetOutcome::AlreadyExists;
+            return {.outcome = PetOutcome::AlreadyExists};
 
         const std::string petId = newUuid();
         connection
@@ -247,7 +259,7 @@ PetOutcome Pets::importGuest(std::string_view userId, const MyPets& pet, std::in
             }
         }
         connection.prepare("UPDATE users SET coin = ?2 WHERE id = ?1").bind(1, userId).bind(2, coin).run();
-        return PetOutcome::Done;
+        return {.pet = readPet(connection, userId, *pet.animalId)};
     });
 }
 

@@ -22,16 +22,23 @@ struct AccessoryChange {
     std::int64_t balance = 0;
 };
 
+struct PetWrite {
+    PetOutcome outcome = PetOutcome::Done;
+    std::optional<MyPets> pet; // with Done
+};
+
 class Pets {
 public:
     explicit Pets(Database& database) : m_database(database) {}
 
     std::optional<MyPets> find(std::string_view userId, std::string_view animalId);
-    // Done, or AlreadyExists when the account has a pet of this kind.
-    PetOutcome add(std::string_view userId, std::string_view animalId, std::string_view name,
-                   std::string_view creationTime);
-    PetOutcome updateAgeStage(std::string_view userId, std::string_view animalId,
-                              std::int64_t age, std::string_view stage);
+    // The new pet as the transaction that made it left it; AlreadyExists when the account has a
+    // pet of this kind, NoPet when the account is gone.
+    PetWrite add(std::string_view userId, std::string_view animalId, std::string_view name,
+                 std::string_view creationTime);
+    // The pet as the transaction that changed it left it; NoPet when there is none.
+    PetWrite updateAgeStage(std::string_view userId, std::string_view animalId,
+                            std::int64_t age, std::string_view stage);
 
     // Buys the accessory: takes `price` from the account's balance and adds it to the pet's
     // `accessories`, both or neither; answers that list.
@@ -46,8 +53,9 @@ public:
     // Gives the account the pet a player raised without an account: its kind, name, age, stage,
     // owned and worn accessories (in their orders) and `coin` as the balance, all or nothing.
     // AlreadyExists when the account has a pet of any kind or any coins already.
-    PetOutcome importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
-                           std::string_view creationTime);
+    // The pet is answered as the transaction left it.
+    PetWrite importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
+                         std::string_view creationTime);
 
 private:
     AccessoryChange setWorn(std::string_view userId, std::string_view animalId, std::string_view accessoryId,

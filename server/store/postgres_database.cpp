@@ -20,6 +20,17 @@ namespace {
 constexpr const char* kStartupLock = "SELECT pg_advisory_lock(7092611548466937412)";
 constexpr const char* kStartupUnlock = "SELECT pg_advisory_unlock(7092611548466937412)";
 
+// Every statement of a request ends within 5 s; an open transaction left idle (a stuck
+// instance) is ended by the server after 15 s, releasing its row locks.
+constexpr const char* kSessionOptions =
+    "-c statement_timeout=5000 -c idle_in_transaction_session_timeout=15000";
+
+// The connection failed under a write that had been sent: PostgreSQL may have committed it.
+bool connectionLost(const PostgresError& error)
+{
+    return error.sqlState().empty() || error.sqlState().starts_with("08");
+}
+
 // A write that lost a race with another transaction is run again; more losses in a row than this
 // mean heavy contention on one row, reported as a store failure.
 constexpr int kWriteAttempts = 12;
@@ -141,9 +152,15 @@ void PostgresCursor::reset()
 
 PostgresConnection::PostgresConnection(const std::string& uri)
 {
-    // Defaults first: whatever the operator's address sets overrides them.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "brackenfold-server", uri.c_str(), nullptr};
+    // Defaults first: whatever the operator's address sets overrides them. A statement that
+    // waits on a held row gives up after the statement timeout and is rolled back, so a request
+    // told it failed never finds its write applied later; a database machine that vanishes is
+    // noticed by the keepalives and the TCP user timeout instead of after the system's ~15 min.
+    const char* keys[] = {"connect_timeout", "application_name", "options", "keepalives",
+                          "keepalives_idle", "keepalives_interval", "keepalives_count",
+                          "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {"5", "brackenfold-server", kSessionOptions, "1", "10", "5", "3",
+                            "10000", uri.c_str(), nullptr};
     m_connection = PQconnectdbParams(keys, values, 1);
     if (PQstatus(m_connection) != CONNECTION_OK) {
         // libpq's message names the host and the reason, never the password.
@@ -261,6 +278,8 @@ void PostgresDatabase::whileAlone(const std::function<void()>& work)
     // A session lock on a connection of its own, held until the work is done; PostgreSQL
     // releases it by itself if this process dies meanwhile.
     PostgresConnection lock(m_uri);
+    // Another instance's migration may take longer than a request's statement timeout.
+    lock.exec("SET statement_timeout = 0");
     lock.exec(kStartupLock);
     try {
         work();
@@ -292,7 +311,13 @@ void PostgresDatabase::runWrite(const std::function<void(Connection&)>& work)
             work(connection);
             // Returns once the commit is flushed (synchronous_commit), so an answered write
             // survives the loss of this instance.
-            connection.exec("COMMIT");
+            try {
+                connection.exec("COMMIT");
+            } catch (const PostgresError& error) {
+                if (connectionLost(error))
+                    throw StoreOutcomeUnknown(error.what());
+                throw;
+            }
         } catch (...) {
             try {
                 connection.exec("ROLLBACK");
@@ -308,7 +333,13 @@ void PostgresDatabase::runStatementWrite(const std::function<void(Connection&)>&
 {
     // Outside a transaction block the statement commits by itself, and its result arrives
     // after that commit is flushed: one round trip instead of three.
-    retryingRaces(work);
+    try {
+        retryingRaces(work);
+    } catch (const PostgresError& error) {
+        if (connectionLost(error))
+            throw StoreOutcomeUnknown(error.what());
+        throw;
+    }
 }
 
 void PostgresDatabase::retryingRaces(const std::function<void(Connection&)>& attempt)

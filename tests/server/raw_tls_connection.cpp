@@ -20,6 +20,13 @@ RawTlsConnection::RawTlsConnection(int port, const QString& caFile, const Offer&
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (offer.sourceAddress) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, offer.sourceAddress, &source.sin_addr);
+        if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0)
+            return;
+    }
     if (::connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return;
     m_context = SSL_CTX_new(TLS_client_method());

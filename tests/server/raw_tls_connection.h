@@ -1,5 +1,6 @@
 // One TLS connection to the server on 127.0.0.1, driven by hand: for what a well-behaved HTTP
-// client never does (trickling, unusual framings, old cipher suites).
+// client never does (trickling, unusual framings, old cipher suites), or from another loopback
+// address than a client's.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,7 @@ public:
     struct Offer {
         int onlyVersion = 0;               // e.g. TLS1_2_VERSION; 0: the versions OpenSSL offers
         const char* tls12Suites = nullptr; // an OpenSSL cipher list; null: OpenSSL's defaults
+        const char* sourceAddress = nullptr; // an address of 127.0.0.0/8; null: the system's choice
     };
 
     // Connects and completes the handshake, verifying the server against `caFile`.

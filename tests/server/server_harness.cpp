@@ -1,5 +1,7 @@
 #include "server_harness.h"
 
+#include "raw_tls_connection.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -259,14 +261,8 @@ std::unique_ptr<httplib::SSLClient> ServerProcess::client() const
 
 namespace {
 
-Reply replyOf(const httplib::Result& result)
+Reply withEnvelope(Reply reply)
 {
-    Reply reply;
-    if (!result)
-        return reply; // status 0: no answer at all
-    reply.status = result->status;
-    reply.body = result->body;
-    reply.headers = result->headers;
     reply.json = Json::parse(reply.body, nullptr, false);
     if (reply.json.is_object()) {
         try {
@@ -277,7 +273,50 @@ Reply replyOf(const httplib::Result& result)
     return reply;
 }
 
+Reply replyOf(const httplib::Result& result)
+{
+    Reply reply;
+    if (!result)
+        return reply; // status 0: no answer at all
+    reply.status = result->status;
+    reply.body = result->body;
+    reply.headers = result->headers;
+    return withEnvelope(std::move(reply));
+}
+
 } // namespace
+
+Reply ServerProcess::callFrom(const char* sourceAddress, const std::string& method,
+                              const std::string& path, const std::optional<Json>& body,
+                              const std::string& token)
+{
+    RawTlsConnection connection(m_port, caFile(), {.sourceAddress = sourceAddress});
+    const std::string text = body ? body->dump() : std::string();
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    if (!token.empty())
+        request += "Authorization: Bearer " + token + "\r\n";
+    if (body || method == "POST")
+        request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) + "\r\n";
+    if (!connection.send(request + "\r\n" + text))
+        return {};
+    const std::string answer = connection.receiveAnswer(30000);
+    const auto headEnd = answer.find("\r\n\r\n");
+    if (!answer.starts_with("HTTP/1.1 ") || headEnd == std::string::npos)
+        return {};
+    Reply reply;
+    reply.status = std::atoi(answer.c_str() + 9);
+    std::size_t line = answer.find("\r\n") + 2;
+    while (line < headEnd) {
+        const std::size_t end = answer.find("\r\n", line);
+        const std::string field = answer.substr(line, end - line);
+        const auto colon = field.find(':');
+        if (colon != std::string::npos)
+            reply.headers.emplace(field.substr(0, colon), field.substr(field.find_first_not_of(' ', colon + 1)));
+        line = end + 2;
+    }
+    reply.body = answer.substr(headEnd + 4);
+    return withEnvelope(std::move(reply));
+}
 
 Reply ServerProcess::call(const std::string& method, const std::string& path,
                           const std::optional<Json>& body, const std::string& token,

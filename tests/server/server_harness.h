@@ -97,6 +97,9 @@ public:
                const std::optional<Json>& body = std::nullopt, const std::string& token = {},
                const httplib::Headers& extra = {});
     Reply rawPost(const std::string& path, const std::string& body, const std::string& token = {});
+    // As call(), from another address of 127.0.0.0/8 than the usual client's.
+    Reply callFrom(const char* sourceAddress, const std::string& method, const std::string& path,
+                   const std::optional<Json>& body = std::nullopt, const std::string& token = {});
 
     // Registers and signs in; the token (empty on failure).
     std::string signUp(const std::string& userName, const std::string& password = "pass1234");

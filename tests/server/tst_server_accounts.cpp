@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -440,6 +441,72 @@ private Q_SLOTS:
         QVERIFY(!m_server->runCommand({QStringLiteral("create-user"), QStringLiteral("x"),
                                        QStringLiteral("X")},
                                       "pw\n"));
+    }
+
+    // One wrong guess each time the lock ends would keep a name locked for ever: guesses lock
+    // the account for the address they come from only.
+    void aGuesserElsewhereLocksNobodyOut()
+    {
+        QVERIFY(!m_server->signUp("mai", "right-one").empty());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(m_server->callFrom("127.0.0.20", "POST", "/users/login",
+                                        Json{{"username", "mai"}, {"password", "wrong"}}).status,
+                     401);
+        QCOMPARE(m_server->callFrom("127.0.0.20", "POST", "/users/login",
+                                    Json{{"username", "MAI"}, {"password", "right-one"}}).status,
+                 429);
+        QCOMPARE(m_server->call("POST", "/users/login", Json{{"username", "mai"}, {"password", "right-one"}}).status,
+                 200);
+    }
+
+    // A flood of logins: a few hashes at a time, the ones that waited too long answered 503, and
+    // one address cannot take more than its share. Players elsewhere still sign in.
+    void aFloodOfLoginsIsHashedAFewAtATime()
+    {
+        ServerProcess flooded(m_content.path());
+        flooded.setServeOptions({QStringLiteral("--sign-ins-per-address"), QStringLiteral("10")});
+        QVERIFY2(flooded.start(), qPrintable(flooded.output()));
+        QVERIFY(!flooded.signUp("steady").empty());
+
+        // Unknown names, each hashed all the same; five from each of many addresses (within
+        // their share), far more than the hashing threads get through in the 5 s queue time.
+        const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        const int senders = std::max(40, cores * 20);
+        std::mutex mutex;
+        std::map<int, int> statuses;
+        std::vector<std::thread> clients;
+        for (int i = 0; i < senders * 5; ++i)
+            clients.emplace_back([&, i] {
+                const std::string source = "127.0.2." + std::to_string(1 + i % senders);
+                const auto reply = flooded.callFrom(source.c_str(), "POST", "/users/login",
+                                                    Json{{"username", "nobody" + std::to_string(i)}, {"password", "guess"}});
+                std::lock_guard lock(mutex);
+                ++statuses[reply.status];
+            });
+        for (auto& client : clients)
+            client.join();
+        QVERIFY2(statuses[401] >= cores && statuses[503] > 0 && statuses[401] + statuses[503] == senders * 5,
+                 qPrintable(QStringLiteral("401: %1, 503: %2, other: %3")
+                                .arg(statuses[401]).arg(statuses[503])
+                                .arg(senders * 5 - statuses[401] - statuses[503])));
+
+        // One address past its share of sign-ins a minute: refused before the hash.
+        int refused = 0;
+        for (int i = 0; i < 14; ++i) {
+            const auto reply = flooded.callFrom("127.0.0.9", "POST", "/users/login",
+                                                Json{{"username", "guesser" + std::to_string(i)}, {"password", "guess"}});
+            if (reply.status == 429) {
+                QVERIFY(reply.description().find("from this address") != std::string::npos);
+                ++refused;
+            } else {
+                QCOMPARE(reply.status, 401);
+            }
+        }
+        QVERIFY2(refused >= 3, qPrintable(QString::number(refused)));
+        QCOMPARE(flooded.callFrom("127.0.0.10", "POST", "/users/login",
+                                  Json{{"username", "steady"}, {"password", "pass1234"}}).status,
+                 200);
+        QCOMPARE(flooded.stop(), 0);
     }
 
     void operatorResetsListsAndDeletesAccounts()

@@ -9,12 +9,59 @@
 #include <atomic>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "raw_tls_connection.h"
 #include "server_harness.h"
 
 using bf::test::ContentFixture;
 using bf::test::RawTlsConnection;
 using bf::test::ServerProcess;
+
+namespace {
+
+// A TCP connection that never starts TLS: what a client holding connections for nothing opens.
+class IdleConnection {
+public:
+    IdleConnection(int port, const char* sourceAddress)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, sourceAddress, &source.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::bind(m_socket, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0
+                      && ::connect(m_socket, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~IdleConnection() { ::close(m_socket); }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    // Connected, and the server has neither closed nor reset it.
+    bool isOpen() const
+    {
+        if (!m_connected)
+            return false;
+        pollfd ready{.fd = m_socket, .events = POLLIN, .revents = 0};
+        if (::poll(&ready, 1, 0) == 0)
+            return true;
+        char byte;
+        return ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    }
+
+private:
+    int m_socket = -1;
+    bool m_connected = false;
+};
+
+} // namespace
 
 class TestServerConnections : public QObject {
     Q_OBJECT
@@ -117,6 +164,46 @@ private Q_SLOTS:
         QCOMPARE(flooding.receive(5000), std::string());
         QVERIFY(!flooding.isOpen());
         QCOMPARE(m_server->call("GET", "/animals").status, 200);
+    }
+
+    void connectionsThatNeverSpeakAreCheap()
+    {
+        // Spread over many addresses, as a client with many would, so that the per-address cap
+        // is not what holds them: the newcomer is answered while all of them are still open.
+        std::vector<std::unique_ptr<IdleConnection>> idle;
+        for (int i = 0; i < 600; ++i) {
+            const std::string source = "127.0.1." + std::to_string(1 + i % 200);
+            idle.push_back(std::make_unique<IdleConnection>(m_server->port(), source.c_str()));
+            QVERIFY(idle.back()->isOpen());
+        }
+        QCOMPARE(m_server->call("GET", "/animals").status, 200);
+        QVERIFY(std::all_of(idle.begin(), idle.end(), [](const auto& connection) { return connection->isOpen(); }));
+        // They are closed once the time for the handshake and a first request has passed.
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(idle.begin(), idle.end(),
+                                              [](const auto& connection) { return connection->isOpen(); }),
+                                 10000);
+    }
+
+    void oneAddressHoldsOnlyItsShare()
+    {
+        ServerProcess capped(m_content.path());
+        capped.setServeOptions({QStringLiteral("--connections"), QStringLiteral("8")});
+        QVERIFY2(capped.start(), qPrintable(capped.output()));
+        std::vector<std::unique_ptr<IdleConnection>> held;
+        for (int i = 0; i < 8; ++i)
+            held.push_back(std::make_unique<IdleConnection>(capped.port(), "127.0.0.7"));
+        // Past its share, the same address is refused at once rather than queued.
+        const IdleConnection refused(capped.port(), "127.0.0.7");
+        QTRY_VERIFY(!refused.isOpen());
+        QVERIFY(!RawTlsConnection(capped.port(), capped.caFile(), {.sourceAddress = "127.0.0.7"}).isOpen());
+        // Everybody else is served meanwhile.
+        QCOMPARE(capped.callFrom("127.0.0.8", "GET", "/animals").status, 200);
+        QCOMPARE(capped.call("GET", "/animals").status, 200);
+        QVERIFY(std::all_of(held.begin(), held.end(), [](const auto& connection) { return connection->isOpen(); }));
+        // A share given back can be taken again.
+        held.pop_back();
+        QTRY_COMPARE(capped.callFrom("127.0.0.7", "GET", "/animals").status, 200);
+        QCOMPARE(capped.stop(), 0);
     }
 
 private:

@@ -98,6 +98,50 @@ private Q_SLOTS:
         QCOMPARE(m_server->call("GET", "/oembed?url=" + watch + "catVideo&format=json").status, 404);
         QCOMPARE(m_server->call("GET", "/oembed?url=" + watch + "pandaBamboo&format=xml").status, 501);
         QCOMPARE(m_server->call("GET", "/oembed?format=json").status, 400);
+
+        // The links are the server's own, whatever Host the request names.
+        const auto spoofed = m_server->call("GET", "/oembed?url=" + watch + "pandaBamboo&format=json",
+                                            std::nullopt, {}, {{"Host", "evil.example"}});
+        QCOMPARE(spoofed.status, 200);
+        QVERIFY2(spoofed.body.find("evil.example") == std::string::npos, spoofed.body.c_str());
+        QCOMPARE_JSON(spoofed.json["thumbnail_url"], *metadata.thumbnail_url);
+    }
+
+    void oneRangeIsServedSeveralAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("contentRange");
+        const QString clip = QStringLiteral("/videos/pandaBamboo.webm"); // "\x1a\x45\xdf\xa3 clip"
+        QTest::newRow("first bytes") << clip << "bytes=0-3" << 206 << QByteArray("\x1a\x45\xdf\xa3") << "bytes 0-3/9";
+        QTest::newRow("from an offset") << clip << "bytes=5-" << 206 << QByteArray("clip") << "bytes 5-8/9";
+        QTest::newRow("last bytes") << clip << "bytes=-4" << 206 << QByteArray("clip") << "bytes 5-8/9";
+        QTest::newRow("past the end") << clip << "bytes=100-" << 416 << QByteArray() << "bytes */9";
+        QTest::newRow("overlapping") << clip << "bytes=0-,0-" << 416 << QByteArray() << "";
+        QTest::newRow("two ranges") << clip << "bytes=0-1,3-4" << 416 << QByteArray() << "";
+        QTest::newRow("many on a picture") << "/Images/panda/adult_3.png" << QString("bytes=" + QString("0-,").repeated(500) + "0-")
+                                           << 416 << QByteArray() << "";
+        QTest::newRow("on an error answer") << "/videos/secret.webm" << "bytes=0-,0-" << 416 << QByteArray() << "";
+        QTest::newRow("on the catalogue") << "/animals" << "bytes=0-,0-" << 416 << QByteArray() << "";
+    }
+
+    void oneRangeIsServedSeveralAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, range);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, contentRange);
+        const auto reply = m_server->call("GET", path.toStdString(), std::nullopt, {},
+                                          {{"Range", range.toStdString()}});
+        QCOMPARE(reply.status, status);
+        if (status == 206)
+            QCOMPARE(reply.body, body.toStdString());
+        else
+            QCOMPARE_JSON(reply.envelope.isSuccess, false);
+        QCOMPARE(header(reply, "Content-Range"), contentRange.toStdString());
     }
 
     void watchPagesPlayTheClip()

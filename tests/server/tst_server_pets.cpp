@@ -1,6 +1,10 @@
 // Pets over HTTPS: one per account and kind, growth, and the accessories it owns and wears.
 #include <QTest>
 
+#include <mutex>
+#include <random>
+#include <thread>
+
 #include "objects/pets/my_pets.h"
 #include "server_harness.h"
 
@@ -253,6 +257,55 @@ private Q_SLOTS:
         QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}, earner).status, 409);
         QVERIFY(!m_server->call("GET", "/pets?animal_id=panda", std::nullopt, earner).envelope.value);
         QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}).status, 401);
+    }
+
+    // An account deleted while its pets and coins change: every answer is a whole envelope, the
+    // account's own or a refusal once it is gone, and a pet answered is the one just written.
+    void deletionRacesEveryPetAndCoinRoute()
+    {
+        const std::vector<std::pair<std::string, Json>> requests = {
+            {"/pets/add", Json{{"animalId", "rhino"}, {"name", "Tê"}}},
+            {"/pets/update-age-stage", Json{{"age", 3}, {"stage", "Teenager"}, {"animal_id", "panda"}}},
+            {"/pets/add-accessory", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "panda"}}},
+            {"/pets/accessory-bind", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "panda"}}},
+            {"/pets/accessory-unbind", Json{{"accessory_id", "neck_1.png"}, {"animal_id", "panda"}}},
+            {"/users/add-coin", Json::object()},
+            {"/users/diff-coin", Json{{"coin", 0}}},
+        };
+        std::minstd_rand random(29);
+        std::mutex mutex;
+        std::vector<std::string> faults;
+        for (int round = 0; round < 10; ++round) {
+            const std::string token = m_server->signUp("racer" + std::to_string(round));
+            QVERIFY(!token.empty());
+            QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "panda"}, {"name", "Bông"}}, token).status, 200);
+            QCOMPARE(m_server->call("POST", "/users/add-coin", Json::object(), token).status, 200);
+            QCOMPARE(m_server->call("POST", "/users/add-coin", Json::object(), token).status, 200);
+            std::vector<std::thread> clients;
+            for (const auto& [path, body] : requests)
+                clients.emplace_back([&, path = path, body = body] {
+                    // Until the deletion shows: each request before, during and after it.
+                    for (int i = 0; i < 40; ++i) {
+                        const auto reply = m_server->call("POST", path, body, token);
+                        const bool refused = reply.status == 401 || reply.status == 404 || reply.status == 409;
+                        const bool petAnswer = path == "/pets/add" || path == "/pets/update-age-stage";
+                        const bool whole = reply.status == 200
+                                           && (!petAnswer || (reply.envelope.value && reply.envelope.value->is_object()));
+                        if (!(whole || (refused && !reply.envelope.isSuccess))) {
+                            std::lock_guard lock(mutex);
+                            faults.push_back(path + " " + std::to_string(reply.status) + " " + reply.body);
+                        }
+                        if (reply.status == 401)
+                            return;
+                    }
+                });
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(0, 30)(random)));
+            QCOMPARE(m_server->call("DELETE", "/users/delete", std::nullopt, token).status, 200);
+            for (auto& client : clients)
+                client.join();
+        }
+        QVERIFY2(faults.empty(), faults.empty() ? "" : faults.front().c_str());
+        QCOMPARE(m_server->call("GET", "/animals").status, 200);
     }
 
 private:

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <libpq-fe.h>
+
 #include "raw_tls_connection.h"
 #include "server_harness.h"
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
         QTest::newRow("wrong method") << "PUT" << "/users/login" << QByteArray("{}") << 405;
         QTest::newRow("GET on a POST") << "GET" << "/pets/add" << QByteArray() << 405;
         QTest::newRow("no animal_id") << "GET" << "/pets" << QByteArray() << 400;
+        QTest::newRow("query not UTF-8") << "GET" << "/pets?animal_id=%FF%FE" << QByteArray() << 400;
     }
 
     void badInputIsRefusedClearly()
@@ -204,6 +207,64 @@ private Q_SLOTS:
         QVERIFY2(balance >= first + 5 * acknowledged,
                  qPrintable(QStringLiteral("%1 < %2").arg(balance).arg(first + 5 * acknowledged)));
         QVERIFY(balance <= first + 5 * (acknowledged + 4));
+    }
+
+    void oneDatabaseConnectionIsEnough()
+    {
+        ServerProcess single(m_content.path());
+        single.setServeOptions({QStringLiteral("--database-connections"), QStringLiteral("1"),
+                                QStringLiteral("--right-answers-per-second"), QStringLiteral("0")});
+        QVERIFY2(single.start(), qPrintable(single.output()));
+        const std::string token = single.signUp("alone");
+        QVERIFY(!token.empty());
+        QCOMPARE(single.call("POST", "/pets/add", Json{{"animalId", "rhino"}, {"name", "Tê"}}, token).status, 200);
+        QCOMPARE(single.call("POST", "/users/add-coin", Json::object(), token).status, 200);
+        QCOMPARE(single.call("GET", "/animals").status, 200);
+        QCOMPARE(single.stop(), 0);
+    }
+
+    // A coin write stuck behind a row another client holds: answered as failed within the
+    // statement timeout, and never applied afterwards; SIGTERM meanwhile still ends the server.
+    void aHeldRowFailsWritesCleanly()
+    {
+        if (!m_server->usesPostgres())
+            QSKIP("only PostgreSQL lets another client hold a row");
+        ServerProcess held(m_content.path(), true);
+        QVERIFY2(held.start(), qPrintable(held.output()));
+        const std::string token = held.signUp("stuck");
+        QCOMPARE(held.call("POST", "/users/add-coin", Json::object(), token).status, 200);
+
+        PGconn* holder = PQconnectdb(held.databaseUri().c_str());
+        QCOMPARE(PQstatus(holder), CONNECTION_OK);
+        const auto run = [&](const char* sql) {
+            PGresult* result = PQexec(holder, sql);
+            const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+            PQclear(result);
+            return ok;
+        };
+        QVERIFY(run("BEGIN"));
+        QVERIFY(run("SELECT coin FROM users WHERE username = 'stuck' FOR UPDATE"));
+        std::vector<std::thread> writers;
+        std::vector<int> statuses(4);
+        for (int i = 0; i < 4; ++i)
+            writers.emplace_back([&, i] { statuses[i] = held.call("POST", "/users/add-coin", Json::object(), token).status; });
+        for (auto& writer : writers)
+            writer.join();
+        QCOMPARE(statuses, (std::vector<int>{503, 503, 503, 503}));
+        QVERIFY(run("COMMIT"));
+        QTest::qWait(1000);
+        const auto me = held.call("GET", "/users/me", std::nullopt, token);
+        QCOMPARE_JSON((*me.envelope.value)["coin"], 5);
+
+        QVERIFY(run("BEGIN"));
+        QVERIFY(run("SELECT coin FROM users WHERE username = 'stuck' FOR UPDATE"));
+        std::thread waiting([&] { held.call("POST", "/users/add-coin", Json::object(), token); });
+        QTest::qWait(500);
+        QCOMPARE(held.stop(), 0);
+        QVERIFY(held.output().contains(QStringLiteral("stopped")));
+        waiting.join();
+        run("ROLLBACK");
+        PQfinish(holder);
     }
 
 private:
