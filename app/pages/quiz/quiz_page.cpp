@@ -18,11 +18,14 @@
 #include "components/pet_picture.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/sound_effects.h"
 #include "functions/server_coins.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
 #include "log.h"
 #include "pages/quiz/answer_question.h"
+#include "pages/quiz/growth_celebration.h"
+#include "pages/quiz/question_reader.h"
 #include "pages/quiz/quiz_card.h"
 #include "pages/quiz/quiz_progress_bar.h"
 #include "platform/continue_for.h"
@@ -54,6 +57,8 @@ constexpr qreal kTitleRoom = kQuizLeft - kTitleLeft - 4;
 
 constexpr std::int64_t kReward = 5;
 constexpr std::chrono::milliseconds kPause = 1s;
+// The coins ring once the right answer's chime is under way, not over it.
+constexpr std::chrono::milliseconds kCoinsAfterRight = 350ms;
 
 // "Question", then the number of the question within the stage: age + 1, at least two digits.
 QString questionTitle(std::int64_t age)
@@ -149,6 +154,8 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
         return question;
     }(), m_card->body()->content());
     m_question->setWrapWidth(m_card->body()->viewport().width());
+
+    m_reader = new QuestionReader(*m_card, currentQuestion, *this);
 
     m_progress = new QuizProgressBar(kQuizWidth);
     new FixedImage(m_progress, kAreaBottom - QuizProgressBar::kHeight, kQuizLeft, canvas);
@@ -321,6 +328,7 @@ void QuizPage::answer(const bf::AsBean& chosen)
 {
     m_answered = true;
     redraw();
+    SoundEffects::play(chosen.c ? Sound::Right : Sound::Wrong);
     if (!chosen.c) {
         pauseThenNext(kPause);
         return;
@@ -360,9 +368,13 @@ void QuizPage::reward(const bf::GrowthResult& grown, std::optional<std::int64_t>
     if (!petController || !userController)
         return;
     bf::MyPets& pet = petController->pet.edit();
+    const bool newStage = bf::lowerCase(pet.stage.value_or(std::string())) != bf::lowerCase(grown.stage);
     pet.age = grown.age;
     pet.stage = grown.stage;
     petController->pet.notify();
+    QTimer::singleShot(kCoinsAfterRight, this, [] { SoundEffects::play(Sound::Coins); });
+    if (newStage)
+        celebrate();
 
     if (serverBalance) {
         showServerBalance(*serverBalance);
@@ -403,7 +415,21 @@ void QuizPage::nextQuestion()
     // A quiz closed during the pause is only fading out: it draws nothing more.
     if (!Global::pages() || !Global::pages()->contains(this))
         return;
+    if (m_celebration) {
+        m_nextAfterCelebration = true;
+        return;
+    }
     getCurrentQuestion();
     m_answered = false;
     redraw();
+}
+
+void QuizPage::celebrate()
+{
+    delete m_celebration;
+    m_celebration = new GrowthCelebration(currentPet(), [this] {
+        m_celebration = nullptr;
+        if (std::exchange(m_nextAfterCelebration, false))
+            nextQuestion();
+    }, body());
 }
