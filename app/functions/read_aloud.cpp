@@ -19,7 +19,7 @@ struct Voice {
     ReadAloud::EngineFactory factory = [](const QString& language) {
         return std::make_unique<QtSpeechEngine>(localeOf(language));
     };
-    std::unique_ptr<SpeechEngine> engine;
+    std::shared_ptr<SpeechEngine> engine;
     Subscription unavailableLog;
 };
 
@@ -31,11 +31,11 @@ Voice& voice()
 
 } // namespace
 
-SpeechEngine& ReadAloud::engine()
+std::shared_ptr<SpeechEngine> ReadAloud::engine()
 {
     Voice& v = voice();
     if (v.engine)
-        return *v.engine;
+        return v.engine;
     v.engine = v.factory(language::current());
     const auto logWhy = [engine = v.engine.get()](const SpeechEngine::State& now) {
         if (now == SpeechEngine::State::Unavailable)
@@ -52,7 +52,7 @@ SpeechEngine& ReadAloud::engine()
         return true;
     }();
     Q_UNUSED(releasedAtExit);
-    return *v.engine;
+    return v.engine;
 }
 
 void ReadAloud::setEngineFactory(EngineFactory factory)

@@ -12,8 +12,9 @@
 
 class ReadAloud {
 public:
-    // The engine, made now if there is none yet.
-    static SpeechEngine& engine();
+    // The engine, made now if there is none yet. Shared: a quiz still open when tests put in
+    // another engine keeps its own until it closes.
+    static std::shared_ptr<SpeechEngine> engine();
 
     // How the engine is made for a language ("en", "vi"); tests put a double here. Also forgets
     // any current engine.

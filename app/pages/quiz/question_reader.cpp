@@ -39,7 +39,7 @@ QString sentence(QString text)
 
 QuestionReader::QuestionReader(QuizCard& card, Observable<bf::QuestionsBean>& question, QWidget& page)
     : QObject(&page), m_engine(ReadAloud::engine()), m_question(question), m_page(page),
-      m_button(new TapArea([this] { toggle(); }, &card)), m_last(m_engine.state.value())
+      m_button(new TapArea([this] { toggle(); }, &card)), m_last(m_engine->state.value())
 {
     // In the header, just left of the close cross.
     constexpr qreal kTarget = IconButton::kMinTarget;
@@ -49,7 +49,7 @@ QuestionReader::QuestionReader(QuizCard& card, Observable<bf::QuestionsBean>& qu
     m_icon->setPos((kTarget - kIconSize) / 2, (kTarget - kIconSize) / 2);
 
     m_questionWatch = m_question.subscribe([this](const bf::QuestionsBean&) { questionChanged(); });
-    m_engineWatch = m_engine.state.subscribe([this](const SpeechEngine::State& now) { engineChanged(now); });
+    m_engineWatch = m_engine->state.subscribe([this](const SpeechEngine::State& now) { engineChanged(now); });
     // A closed quiz falls silent at once, not when its fade-out ends.
     if (PageStack* pages = Global::pages())
         connect(pages, &PageStack::topChanged, this, [this] {
@@ -58,12 +58,16 @@ QuestionReader::QuestionReader(QuizCard& card, Observable<bf::QuestionsBean>& qu
         });
     // The question on screen already, when the quiz opens reading by itself.
     m_readWhenReady = readsByItself() && !m_question.value().q.empty();
-    engineChanged(m_engine.state.value());
+    engineChanged(m_engine->state.value());
 }
 
 QuestionReader::~QuestionReader()
 {
-    stop();
+    // The page's items may be gone already: only the voice is told.
+    m_engineWatch.unsubscribe();
+    m_questionWatch.unsubscribe();
+    if (isReading())
+        m_engine->stop();
 }
 
 QString QuestionReader::spokenText(const bf::QuestionsBean& question)
@@ -81,7 +85,7 @@ QString QuestionReader::spokenText(const bf::QuestionsBean& question)
 
 bool QuestionReader::isReading() const
 {
-    return m_requested || m_engine.state.value() == SpeechEngine::State::Speaking;
+    return m_requested || m_engine->state.value() == SpeechEngine::State::Speaking;
 }
 
 void QuestionReader::toggle()
@@ -99,7 +103,7 @@ void QuestionReader::read()
     if (text.isEmpty())
         return;
     m_requested = true;
-    m_engine.say(text);
+    m_engine->say(text);
     redraw();
 }
 
@@ -109,7 +113,7 @@ void QuestionReader::stop()
     if (!isReading())
         return;
     m_requested = false;
-    m_engine.stop();
+    m_engine->stop();
     redraw();
 }
 
@@ -118,7 +122,7 @@ void QuestionReader::questionChanged()
     stop();
     if (!readsByItself() || m_question.value().q.empty())
         return;
-    if (m_engine.state.value() == SpeechEngine::State::Ready || m_engine.state.value() == SpeechEngine::State::Speaking)
+    if (m_engine->state.value() == SpeechEngine::State::Ready || m_engine->state.value() == SpeechEngine::State::Speaking)
         read();
     else
         m_readWhenReady = true;
@@ -137,7 +141,7 @@ void QuestionReader::engineChanged(SpeechEngine::State now)
 
 void QuestionReader::redraw()
 {
-    const SpeechEngine::State now = m_engine.state.value();
+    const SpeechEngine::State now = m_engine->state.value();
     m_button->setVisible(now == SpeechEngine::State::Ready || now == SpeechEngine::State::Speaking);
     const QString icon = isReading() ? kStopIcon : kSpeakerIcon;
     m_icon->setAsset(icon);

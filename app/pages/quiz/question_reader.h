@@ -5,6 +5,8 @@
 // button is there only while the engine can speak.
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 
 #include "objects/data_animal.h"
@@ -38,7 +40,7 @@ private:
     void engineChanged(SpeechEngine::State now);
     void redraw();
 
-    SpeechEngine& m_engine;
+    std::shared_ptr<SpeechEngine> m_engine;
     Observable<bf::QuestionsBean>& m_question;
     QWidget& m_page;
     TapArea* m_button;
