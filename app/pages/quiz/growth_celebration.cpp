@@ -1,6 +1,7 @@
 #include "pages/quiz/growth_celebration.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QException>
@@ -368,7 +369,8 @@ void QuizPage::reward(const bf::GrowthResult& grown, std::optional<std::int64_t>
     if (!petController || !userController)
         return;
     bf::MyPets& pet = petController->pet.edit();
-    const bool newStage = bf::lowerCase(pet.stage.value_or(std::string())) != bf::lowerCase(grown.stage);
+    // A pet without a stage counts as a newborn, as the growth rule reads it.
+    const bool newStage = bf::lowerCase(pet.stage.value_or("Newborn")) != bf::lowerCase(grown.stage);
     pet.age = grown.age;
     pet.stage = grown.stage;
     petController->pet.notify();
