@@ -12,8 +12,9 @@
 namespace {
 // A little slower than the engine's own pace, for children who are still learning to read.
 constexpr double kRate = -0.2;
-// At exit the thread is given this long to let go of speech-dispatcher.
-constexpr int kStopWaitMs = 2000;
+// At exit the thread is given this long to let go of speech-dispatcher: a healthy one takes
+// milliseconds, and a daemon that does not answer must not hold the game's window open.
+constexpr int kStopWaitMs = 500;
 } // namespace
 
 // The engine as the speech thread reaches it: cut when the engine goes, so a thread left behind
