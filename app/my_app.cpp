@@ -199,7 +199,7 @@ void MyApp::report(AppLifecycle state)
         return;
     // Back in front after a long time away: the account may have earned or spent coins on
     // another computer meanwhile.
-    if (state == AppLifecycle::Resumed && m_away.isValid() && m_away.durationElapsed() >= kLongAway)
+    if (state == AppLifecycle::Resumed && m_away.isValid() && m_away.elapsed() >= std::chrono::milliseconds(kLongAway).count())
         refreshServerBalance();
     if (state == AppLifecycle::Resumed)
         m_away.invalidate();

@@ -185,7 +185,7 @@ QString cut(const QString& text, qsizetype limit)
     return text.size() <= limit ? text : text.left(limit) + QStringLiteral("…");
 }
 
-// Step 13: one message, shown once and handed to the caller. A message too long for a dialog (a
+// How every failure ends: one message, shown once and handed to the caller. A message too long for a dialog (a
 // whole unexpected body, a runaway description) is cut; the log keeps more of it.
 void failWith(const ExchangePtr& exchange, const QString& message)
 {
@@ -232,7 +232,10 @@ bool refusalSignsOut(const Exchange& exchange)
     return exchange.sentToken && exchange.address.path() != QLatin1String(kLoginPath);
 }
 
-// Steps 7 to 12, once the answer has arrived and the wait after it is over.
+// Reads an answer once it has arrived and the wait after it is over: logs the address, the sent
+// parameters (without passwords) and the value (without tokens), signs out on a refused token,
+// decodes the text and the envelope, and hands the value over or fails with the envelope's
+// description.
 void readAnswer(const ExchangePtr& exchange, int status, const QByteArray& body, const QByteArray& contentType)
 {
     try {

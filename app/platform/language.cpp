@@ -21,12 +21,13 @@ QString chooseLanguage(const QString& configured, const QLocale& systemLocale)
 
 bool install(const QString& language)
 {
+    // One translator for the whole run, removed again for English, the sources' own language.
+    static auto* translator = new QTranslator(QCoreApplication::instance());
     if (language == QLatin1String("en")) {
+        QCoreApplication::removeTranslator(translator);
         s_current = language;
         return true;
     }
-    // One translator for the whole run: installed once, never removed.
-    static auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral(":/i18n/brackenfold_") + language)) {
         bf::logLine("language: no translation for " + language.toStdString() + ", the game stays in English");
         return false;

@@ -440,6 +440,37 @@ tài khoản!</translation>
     </message>
 </context>
 <context>
+    <name>BringPetPage</name>
+    <message>
+        <source>a newborn</source>
+        <translation>bé sơ sinh</translation>
+    </message>
+    <message>
+        <source>a teenager</source>
+        <translation>bé thiếu niên</translation>
+    </message>
+    <message>
+        <source>an adult</source>
+        <translation>bé đã trưởng thành</translation>
+    </message>
+    <message>
+        <source>Your new account is ready!</source>
+        <translation>Tài khoản mới của bạn đã sẵn sàng!</translation>
+    </message>
+    <message>
+        <source>%1, %2, can come along with its %3 coins and everything it has.</source>
+        <translation>%1, %2, có thể đi cùng bạn, mang theo %3 xu và mọi món đồ của bé.</translation>
+    </message>
+    <message>
+        <source>Bring %1 along</source>
+        <translation>Mang %1 theo</translation>
+    </message>
+    <message>
+        <source>Start with a new pet</source>
+        <translation>Nuôi thú cưng mới</translation>
+    </message>
+</context>
+<context>
     <name>ShopPage</name>
     <message>
         <source>Not enough coins!</source>

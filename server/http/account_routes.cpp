@@ -4,12 +4,12 @@
 #include "http/services.h"
 #include "objects/user.h"
 #include "rules/account_rules.h"
+#include "rules/shop_rules.h"
 
 namespace bf::server {
 
 namespace {
 
-constexpr std::int64_t kCoinsPerRightAnswer = 5;
 constexpr char kLoginRefused[] = "The user name or password is not correct";
 
 Json userJson(const Account& account, std::optional<std::string> token = std::nullopt)

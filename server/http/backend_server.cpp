@@ -28,9 +28,9 @@ using Clock = std::chrono::steady_clock;
 // Requests are handled start to end on one pool thread, so the start time can live there.
 thread_local std::optional<Clock::time_point> requestStart;
 
-constexpr std::array<std::string_view, 18> kKnownPaths = {
+constexpr std::array<std::string_view, 19> kKnownPaths = {
     "/users/login", "/users/register", "/users/me", "/users/add-coin", "/users/diff-coin", "/users/delete",
-    "/pets", "/pets/add", "/pets/update-age-stage", "/pets/add-accessory",
+    "/pets", "/pets/add", "/pets/update-age-stage", "/pets/import-guest", "/pets/add-accessory",
     "/pets/accessory-bind", "/pets/accessory-unbind", "/animals", "/animals/accessory",
     "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/"};
 

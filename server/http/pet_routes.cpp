@@ -4,6 +4,7 @@
 #include "http/services.h"
 #include "rules/pet_rules.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace bf::server {
@@ -77,6 +78,74 @@ void updateAgeStage(Services& services, const httplib::Request& request,
     answerValue(response, services.pets.find(account->id, kind)->toJson());
 }
 
+// The accessory lists of a pet raised without an account: known ids, each once, worn ones owned.
+void checkGuestAccessories(const MyPets& pet)
+{
+    std::vector<std::string> owned;
+    for (const MyPetsAccessory& accessory : pet.accessories) {
+        const std::string id = accessory.accessory_id.value_or("");
+        if (!isShopAccessory(id))
+            throw BadRequest("Unknown accessory \"" + id + "\"");
+        if (std::find(owned.begin(), owned.end(), id) != owned.end())
+            throw BadRequest("The accessory \"" + id + "\" is owned twice");
+        owned.push_back(id);
+    }
+    std::vector<std::string> worn;
+    for (const MyPetsAccessory& accessory : pet.accessoriesBind) {
+        const std::string id = accessory.accessory_id.value_or("");
+        if (std::find(owned.begin(), owned.end(), id) == owned.end())
+            throw BadRequest("The pet wears \"" + id + "\" without owning it");
+        if (std::find(worn.begin(), worn.end(), id) != worn.end())
+            throw BadRequest("The accessory \"" + id + "\" is worn twice");
+        worn.push_back(id);
+    }
+}
+
+// A pet raised without an account comes along into a new one, with its coins, once: only into an
+// account that has no pet and no coins yet, and only when the numbers add up the way honest play
+// adds them up (every right answer paid, every accessory bought at its price).
+void importGuest(Services& services, const httplib::Request& request, httplib::Response& response)
+{
+    const auto account = services.authenticator.signedIn(request, response);
+    if (!account)
+        return;
+    const Json body = bodyObject(request);
+    const std::int64_t coin = requiredInteger(body, "coin");
+    const Json* petJson = json::field(body, "pet");
+    if (!petJson || !petJson->is_object())
+        throw BadRequest("'pet' must be an object");
+    MyPets pet = decoded([&] { return MyPets::fromJson(*petJson); });
+    const std::string kind = knownKind(services, *petJson, "animalId");
+    pet.animalId = kind;
+    const std::string name = requiredText(*petJson, "name");
+    if (auto problem = petNameProblem(name))
+        throw BadRequest(*problem);
+    const auto stage = canonicalStage(requiredText(*petJson, "stage"));
+    if (!stage)
+        throw BadRequest("'stage' must be \"Newborn\", \"Teenager\" or \"Adult\"");
+    pet.stage = *stage;
+    pet.age = requiredInteger(*petJson, "age");
+    checkGuestAccessories(pet);
+    const auto honest = honestBalance(*stage, *pet.age, pet.accessories.size());
+    if (!honest)
+        throw BadRequest("The pet's age does not fit its stage");
+    if (coin != *honest)
+        throw BadRequest("The coins do not add up: a " + *stage + " of age " + std::to_string(*pet.age)
+                         + " with " + std::to_string(pet.accessories.size()) + " accessories has "
+                         + std::to_string(*honest) + " coins");
+    if (services.pets.importGuest(account->id, pet, coin, utcTimestamp()) != PetOutcome::Done) {
+        answerFailure(response, 409, "This account already has a pet or coins: a pet can only come "
+                                     "along into a new account");
+        return;
+    }
+    const auto imported = services.pets.find(account->id, kind);
+    if (!imported) {
+        answerFailure(response, 404, kNoPet);
+        return;
+    }
+    answerValueWithBalance(response, imported->toJson(), coin);
+}
+
 enum class AccessoryAction { Buy, Bind, Unbind };
 
 void changeAccessory(Services& services, AccessoryAction action, const httplib::Request& request,
@@ -133,6 +202,7 @@ void addPetRoutes(httplib::Server& server, Services& services)
     server.Get("/pets", guarded(std::bind(getPet, std::ref(s), _1, _2)));
     server.Post("/pets/add", guarded(std::bind(addPet, std::ref(s), _1, _2)));
     server.Post("/pets/update-age-stage", guarded(std::bind(updateAgeStage, std::ref(s), _1, _2)));
+    server.Post("/pets/import-guest", guarded(std::bind(importGuest, std::ref(s), _1, _2)));
     server.Post("/pets/add-accessory",
                 guarded(std::bind(changeAccessory, std::ref(s), AccessoryAction::Buy, _1, _2)));
     server.Post("/pets/accessory-bind",

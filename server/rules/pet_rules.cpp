@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kStages = {"Newborn", "Teenager", "Adult"};
 
-constexpr std::array<std::string_view, 11> kShopAccessories = {
-    "glass_1.png",    "glass_2.png",    "hairclip_1.png", "hairclip_2.png",
-    "hairclip_3.png", "hairclip_4.png", "hairclip_5.png", "hairclip_6.png",
-    "hairclip_7.png", "neck_1.png",     "neck_2.png",
-};
-
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -42,12 +36,6 @@ std::optional<std::string> canonicalStage(std::string_view stage)
         if (sameIgnoringCase(stage, known))
             return std::string(known);
     return std::nullopt;
-}
-
-bool isShopAccessory(std::string_view accessoryId)
-{
-    return std::find(kShopAccessories.begin(), kShopAccessories.end(), accessoryId)
-           != kShopAccessories.end();
 }
 
 } // namespace bf::server

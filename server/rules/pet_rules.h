@@ -6,16 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "rules/shop_rules.h"
+
 namespace bf::server {
 
 std::optional<std::string> petNameProblem(const std::string& name);
 // "Newborn", "Teenager" or "Adult" for any spelling of them without regard to case.
 std::optional<std::string> canonicalStage(std::string_view stage);
-// One of the eleven accessories the shop sells.
-bool isShopAccessory(std::string_view accessoryId);
-
-// What every accessory costs; the purchase takes it from the balance.
-inline constexpr std::int64_t kAccessoryPrice = 10;
+using bf::isShopAccessory;
+using bf::kAccessoryPrice;
 
 inline constexpr char kNewbornStage[] = "Newborn";
 

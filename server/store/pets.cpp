@@ -1,5 +1,7 @@
 #include "store/pets.h"
 
+#include <algorithm>
+
 #include "security/secrets.h"
 #include "store/database.h"
 
@@ -189,6 +191,63 @@ AccessoryChange Pets::addAccessory(std::string_view userId, std::string_view ani
             .run();
         touch(connection, *pet);
         return {.list = ownedAccessories(connection, *pet), .balance = balanceOf(connection, userId)};
+    });
+}
+
+PetOutcome Pets::importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
+                             std::string_view creationTime)
+{
+    return m_database.write([&](Connection& connection) -> PetOutcome {
+        // The account's row locked first: two imports for one account take turns, and the second
+        // finds the first one's pet.
+        Statement account = connection.prepare("UPDATE users SET coin = coin WHERE id = ?1 RETURNING coin");
+        account.bind(1, userId);
+        if (!account.step() || account.integer(0) != 0)
+            return PetOutcome::AlreadyExists;
+        account.run();
+        Statement anyPet = connection.prepare("SELECT id FROM pets WHERE user_id = ?1 LIMIT 1");
+        anyPet.bind(1, userId);
+        if (anyPet.step())
+            return PetOutcome::AlreadyExists;
+
+        const std::string petId = newUuid();
+        connection
+            .prepare("INSERT INTO pets (id, user_id, animal_id, name, age, stage, creation_time, "
+                      "concurrency_stamp) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+            .bind(1, petId)
+            .bind(2, userId)
+            .bind(3, *pet.animalId)
+            .bind(4, *pet.name)
+            .bind(5, *pet.age)
+            .bind(6, *pet.stage)
+            .bind(7, creationTime)
+            .bind(8, newUuid())
+            .run();
+        std::int64_t owned = 0;
+        for (const MyPetsAccessory& accessory : pet.accessories) {
+            const auto worn = std::find_if(pet.accessoriesBind.begin(), pet.accessoriesBind.end(),
+                                           [&](const MyPetsAccessory& each) { return each.accessory_id == accessory.accessory_id; });
+            ++owned;
+            if (worn == pet.accessoriesBind.end()) {
+                connection
+                    .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order) VALUES (?1, ?2, ?3)")
+                    .bind(1, petId)
+                    .bind(2, *accessory.accessory_id)
+                    .bind(3, owned)
+                    .run();
+            } else {
+                connection
+                    .prepare("INSERT INTO pet_accessories (pet_id, accessory_id, owned_order, bound_order) "
+                              "VALUES (?1, ?2, ?3, ?4)")
+                    .bind(1, petId)
+                    .bind(2, *accessory.accessory_id)
+                    .bind(3, owned)
+                    .bind(4, std::int64_t(worn - pet.accessoriesBind.begin()) + 1)
+                    .run();
+            }
+        }
+        connection.prepare("UPDATE users SET coin = ?2 WHERE id = ?1").bind(1, userId).bind(2, coin).run();
+        return PetOutcome::Done;
     });
 }
 

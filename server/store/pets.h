@@ -43,6 +43,12 @@ public:
     AccessoryChange unbind(std::string_view userId, std::string_view animalId,
                            std::string_view accessoryId);
 
+    // Gives the account the pet a player raised without an account: its kind, name, age, stage,
+    // owned and worn accessories (in their orders) and `coin` as the balance, all or nothing.
+    // AlreadyExists when the account has a pet of any kind or any coins already.
+    PetOutcome importGuest(std::string_view userId, const MyPets& pet, std::int64_t coin,
+                           std::string_view creationTime);
+
 private:
     AccessoryChange setWorn(std::string_view userId, std::string_view animalId, std::string_view accessoryId,
                             bool worn);

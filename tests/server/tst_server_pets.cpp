@@ -171,9 +171,88 @@ private Q_SLOTS:
         const auto pet = m_server->call("GET", "/pets?animal_id=rhino", std::nullopt, token);
         QCOMPARE(accessoryIds((*pet.envelope.value)["accessories"]), (std::vector<std::string>{"glass_1.png"}));
 
-        // What the game sends after a purchase: the balance it computed, already the server's.
+        // What an older game sends after a purchase: the balance it computed, already the server's.
         QCOMPARE(m_server->call("POST", "/users/diff-coin", Json{{"coin", 5}}, token).status, 200);
         QCOMPARE(balance("shopper"), std::int64_t(5));
+    }
+
+    // A pet raised without an account comes along into a new one only when its numbers add up
+    // the way honest play adds them up, and only into an account with no pet and no coins.
+    void aGuestPetComesAlongOnlyWhenItAddsUp_data()
+    {
+        QTest::addColumn<Json>("pet");
+        QTest::addColumn<int>("coin");
+        QTest::addColumn<int>("status");
+        const auto pet = [](const char* stage, int age, Json owned, Json worn) {
+            return Json{{"animalId", "saola"}, {"name", "Mit"},          {"age", age},
+                        {"stage", stage},      {"accessories", owned}, {"accessoriesBind", worn}};
+        };
+        const Json glasses = Json::array({Json{{"accessory_id", "glass_1.png"}}});
+        const Json two = Json::array({Json{{"accessory_id", "glass_1.png"}}, Json{{"accessory_id", "neck_2.png"}}});
+        QTest::newRow("a newborn that never answered") << pet("Newborn", 0, Json::array(), Json::array()) << 0 << 200;
+        QTest::newRow("a teenager with glasses worn") << pet("Teenager", 2, glasses, glasses) << 50 << 200;
+        QTest::newRow("an adult in any case, two owned, one worn") << pet("aDULT", 3, two, glasses) << 95 << 200;
+        QTest::newRow("inflated coins") << pet("Teenager", 2, glasses, glasses) << 55 << 400;
+        QTest::newRow("coins kept back") << pet("Teenager", 2, glasses, glasses) << 45 << 400;
+        QTest::newRow("worn but not owned") << pet("Teenager", 2, glasses, two) << 50 << 400;
+        QTest::newRow("an accessory the shop does not sell")
+            << pet("Adult", 0, Json::array({Json{{"accessory_id", "crown.png"}}}), Json::array()) << 90 << 400;
+        QTest::newRow("one accessory owned twice")
+            << pet("Adult", 0, Json::array({Json{{"accessory_id", "neck_1.png"}}, Json{{"accessory_id", "neck_1.png"}}}), Json::array())
+            << 80 << 400;
+        QTest::newRow("a newborn past its stage") << pet("Newborn", 10, Json::array(), Json::array()) << 50 << 400;
+        QTest::newRow("a negative age") << pet("Newborn", -1, Json::array(), Json::array()) << -5 << 400;
+        QTest::newRow("an unknown stage") << pet("Elder", 0, Json::array(), Json::array()) << 0 << 400;
+        QTest::newRow("an unknown kind") << Json{{"animalId", "dodo"}, {"name", "Mit"}, {"age", 0}, {"stage", "Newborn"}} << 0 << 400;
+        QTest::newRow("no name") << Json{{"animalId", "saola"}, {"age", 0}, {"stage", "Newborn"}} << 0 << 400;
+    }
+
+    void aGuestPetComesAlongOnlyWhenItAddsUp()
+    {
+        QFETCH(Json, pet);
+        QFETCH(int, coin);
+        QFETCH(int, status);
+        static int row = 0;
+        const std::string name = "guest" + std::to_string(++row);
+        const std::string token = m_server->signUp(name);
+        const auto reply = m_server->call("POST", "/pets/import-guest", Json{{"pet", pet}, {"coin", coin}}, token);
+        QVERIFY2(reply.status == status, reply.description().c_str());
+        const auto stored = m_server->call("GET", "/pets?animal_id=saola", std::nullopt, token);
+        if (status != 200) {
+            QVERIFY(!reply.envelope.isSuccess);
+            QVERIFY(!reply.description().empty());
+            // Nothing stored: no pet, no coins.
+            QVERIFY(!stored.envelope.value);
+            QCOMPARE(balance(name), std::int64_t(0));
+            return;
+        }
+        QCOMPARE(reply.envelope.coin, std::optional<std::int64_t>(coin));
+        QCOMPARE(balance(name), std::int64_t(coin));
+        const bf::MyPets held = bf::MyPets::fromJson(*stored.envelope.value);
+        QCOMPARE(held.age, std::optional<std::int64_t>(pet["age"].get<std::int64_t>()));
+        QCOMPARE(QString::fromStdString(*held.stage).toLower(), QString::fromStdString(pet["stage"].get<std::string>()).toLower());
+        QCOMPARE_JSON((*stored.envelope.value)["accessories"], pet["accessories"]);
+        QCOMPARE_JSON((*stored.envelope.value)["accessoriesBind"], pet["accessoriesBind"]);
+        QCOMPARE_JSON(*reply.envelope.value, *stored.envelope.value);
+    }
+
+    // Once per account, and never into an account that has played already.
+    void aGuestPetComesAlongOnlyOnce()
+    {
+        const Json newborn{{"animalId", "panda"}, {"name", "Mit"}, {"age", 1}, {"stage", "Newborn"}};
+        const std::string token = m_server->signUp("once");
+        QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}, token).status, 200);
+        QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}, token).status, 409);
+        QCOMPARE(balance("once"), std::int64_t(5));
+
+        const std::string player = m_server->signUp("player");
+        QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "rhino"}, {"name", "Tê"}}, player).status, 200);
+        QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}, player).status, 409);
+        const std::string earner = m_server->signUp("earner");
+        earn(earner, 5);
+        QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}, earner).status, 409);
+        QVERIFY(!m_server->call("GET", "/pets?animal_id=panda", std::nullopt, earner).envelope.value);
+        QCOMPARE(m_server->call("POST", "/pets/import-guest", Json{{"pet", newborn}, {"coin", 5}}).status, 401);
     }
 
 private:
@@ -195,6 +274,8 @@ private:
     std::string m_token;
     std::string m_other;
 };
+
+Q_DECLARE_METATYPE(bf::Json)
 
 QTEST_GUILESS_MAIN(TestServerPets)
 #include "tst_server_pets.moc"

@@ -52,6 +52,30 @@ QFuture<std::optional<bf::Json>> PetsProvider::updateAgeStage(std::int64_t age, 
     return GetDataAPI<bf::Json>(api("pets/update-age-stage"), GetDataAPIMethod::post).call(std::move(body));
 }
 
+QFuture<ImportedPet> PetsProvider::importGuest(const bf::MyPets& pet, std::int64_t coin) const
+{
+    // Only what the backend takes: the pet's own values and its accessory lists.
+    bf::Json sent = bf::Json::object();
+    sent["animalId"] = pet.animalId.value_or("");
+    sent["name"] = pet.name.value_or("");
+    sent["age"] = pet.age.value_or(0);
+    sent["stage"] = pet.stage.value_or("");
+    sent["accessories"] = bf::json::array(pet.accessories);
+    sent["accessoriesBind"] = bf::json::array(pet.accessoriesBind);
+    bf::Json body = bf::Json::object();
+    body["pet"] = std::move(sent);
+    body["coin"] = coin;
+    const auto read = [](const bf::APIResult& envelope) {
+        if (!envelope.value)
+            throw bf::DecodeError("The answer carries no pet");
+        return ImportedPet{.pet = bf::MyPets::fromJson(*envelope.value), .coin = envelope.coin};
+    };
+    return GetDataAPI<ImportedPet>(api("pets/import-guest"), GetDataAPIMethod::post,
+                                   GetDataAPI<ImportedPet>::EnvelopeParser(read))
+        .call(std::move(body))
+        .then([](const std::optional<ImportedPet>& imported) { return imported.value_or(ImportedPet{}); });
+}
+
 QFuture<AccessoryPurchase> PetsProvider::addAccessory(const std::string& accessoryId,
                                                       const std::string& animalId) const
 {

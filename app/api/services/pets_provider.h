@@ -21,6 +21,12 @@ struct AccessoryPurchase {
     std::optional<std::int64_t> coin;
 };
 
+// A pet that came along into a new account, and the balance it brought.
+struct ImportedPet {
+    bf::MyPets pet;
+    std::optional<std::int64_t> coin;
+};
+
 class PetsProvider {
 public:
     // The player's pet of that kind; none when the player has none.
@@ -31,6 +37,10 @@ public:
 
     // The pet's owned (add) or worn (bind, unbind) accessories afterwards; empty when the
     // backend sends none.
+    // Brings the pet raised without an account, with `coin`, into the signed-in account, which
+    // must have no pet and no coins yet.
+    QFuture<ImportedPet> importGuest(const bf::MyPets& pet, std::int64_t coin) const;
+
     QFuture<AccessoryPurchase> addAccessory(const std::string& accessoryId, const std::string& animalId) const;
     QFuture<std::vector<bf::MyPetsAccessory>> accessoryBind(const std::string& accessoryId,
                                                             const std::string& animalId) const;

@@ -2,10 +2,8 @@
 
 #include "api/api.h"
 #include "functions/get_data_api.h"
+#include "rules/shop_rules.h"
 
-namespace {
-constexpr std::int64_t kQuizReward = 5;
-} // namespace
 
 QFuture<bf::User> UsersProvider::login(const std::optional<std::string>& username,
                                        const std::optional<std::string>& password) const
@@ -26,7 +24,7 @@ QFuture<std::optional<bf::Json>> UsersProvider::register_(const bf::UsersRegiste
 QFuture<std::optional<bf::User>> UsersProvider::addCoin() const
 {
     bf::Json body = bf::Json::object();
-    body["coin"] = kQuizReward;
+    body["coin"] = bf::kCoinsPerRightAnswer;
     return GetDataAPI<bf::User>(api("users/add-coin"), GetDataAPIMethod::post, &bf::User::fromJson)
         .call(std::move(body));
 }

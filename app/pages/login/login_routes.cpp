@@ -1,9 +1,11 @@
 #include "pages/login/login_routes.h"
 
+#include "pages/login/bring_pet_page.h"
 #include "pages/login/welcome_page.h"
 #include "routes.h"
 
 void registerLoginRoutes()
 {
     Routes::add(u"/WelcomePage", [] { return new WelcomePage; });
+    registerBringPetRoute();
 }

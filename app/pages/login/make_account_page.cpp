@@ -169,6 +169,6 @@ void MakeAccountPage::login()
     const bf::UsersRegister& form = controller.usersRegister.value();
     continueFor(
         this, API::users().login(form.username, form.password),
-        [this](const bf::User& user) { enterSignedIn(this, user, [this] { m_submission.end(); }); },
+        [this](const bf::User& user) { enterNewAccount(this, user, [this] { m_submission.end(); }); },
         [this] { m_submission.end(); });
 }

@@ -37,6 +37,7 @@
 #include "platform/scroll_column.h"
 #include "platform/text_item.h"
 #include "rules/pet_view.h"
+#include "rules/shop_rules.h"
 
 using namespace std::chrono_literals;
 
@@ -56,7 +57,6 @@ constexpr qreal kTitleSize = 40;
 // The title keeps clear of the quiz card: a wide face is made smaller to fit.
 constexpr qreal kTitleRoom = kQuizLeft - kTitleLeft - 4;
 
-constexpr std::int64_t kReward = 5;
 constexpr std::chrono::milliseconds kPause = 1s;
 // The coins ring once the right answer's chime is under way, not over it.
 constexpr std::chrono::milliseconds kCoinsAfterRight = 350ms;
@@ -384,7 +384,9 @@ void QuizPage::reward(const bf::GrowthResult& grown, std::optional<std::int64_t>
     }
     bf::User& user = userController->user.edit();
     const std::int64_t coins = user.coin.value_or(0);
-    user.coin = coins <= std::numeric_limits<std::int64_t>::max() - kReward ? coins + kReward : coins;
+    user.coin = coins <= std::numeric_limits<std::int64_t>::max() - bf::kCoinsPerRightAnswer
+        ? coins + bf::kCoinsPerRightAnswer
+        : coins;
     userController->user.notify();
 }
 

@@ -188,7 +188,7 @@ void ShopConfigPage::loadPet()
     edited.animal_stage = m_selectedStage;
     edited.animal_stage_grow = m_selectedGrowth;
     if (m_selected)
-        edited.accessory_id = kShopAccessoryIds[*m_selected];
+        edited.accessory_id = std::string(kShopAccessoryIds[*m_selected]);
     const bf::PetAccessory* stored = storedPlacement(edited);
     edited.width = stored && stored->width ? *stored->width : m_widthValue;
     edited.x = stored ? stored->x.value_or(0) : 0.0;

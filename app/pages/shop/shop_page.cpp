@@ -86,7 +86,7 @@ void ShopPage::showItems()
 {
     const bf::MyPets pet = m_petController ? m_petController->pet.value() : bf::MyPets{};
     for (int index = 0; index < m_grid->itemCount(); ++index) {
-        const std::string& id = kShopAccessoryIds[index];
+        const std::string id(kShopAccessoryIds[index]);
         m_grid->picture(index)->setOpacity(listed(pet.accessoriesBind, id) ? 0.5 : 1.0);
         m_badges[index]->setVisible(!listed(pet.accessories, id));
     }
@@ -97,7 +97,7 @@ void ShopPage::tapItem(int index)
 {
     if (!m_petController || !m_userController || index < 0 || index >= int(kShopAccessoryIds.size()))
         return;
-    const std::string& id = kShopAccessoryIds[index];
+    const std::string id(kShopAccessoryIds[index]);
     if (listed(m_petController->pet.value().accessories, id))
         changeBinding(id);
     else

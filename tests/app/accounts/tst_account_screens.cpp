@@ -8,6 +8,7 @@
 #include "components/icon_button.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "pages/login/bring_pet_page.h"
 #include "pages/login/field_box.h"
 #include "pages/login/login_page.h"
 #include "pages/login/make_account_page.h"
@@ -114,6 +115,111 @@ private Q_SLOTS:
         QVERIFY2(fixture->waitForRoute("/ChooseAnimalPage"), qPrintable(fixture->currentRoute()));
         QVERIFY(Global::user && Global::user->hasToken());
         QCOMPARE(Global::user->fullName, std::optional<std::string>("Little Fox"));
+    }
+
+    // A player who raised Mit without an account (a teenager of age 2 after 12 right answers,
+    // glasses bought and worn, 50 coins) makes an account: Mit comes along when the player says
+    // so, and stays here otherwise. A refused move keeps Mit here too, and is offered once more.
+    void aGuestPetComesAlongIntoANewAccount_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("bring Mit along") << "bring";
+        QTest::newRow("start with a new pet") << "new pet";
+        QTest::newRow("refused twice") << "refused";
+    }
+
+    void aGuestPetComesAlongIntoANewAccount()
+    {
+        QFETCH(QString, choice);
+        const bf::MyPets mit{.animalId = "saola",
+                             .name = "Mit",
+                             .age = 2,
+                             .stage = "Teenager",
+                             .accessories = {{.accessory_id = "glass_1.png"}},
+                             .accessoriesBind = {{.accessory_id = "glass_1.png"}}};
+        fixture->storeMyPet(mit);
+        const std::string userName = "mit_" + choice.toStdString().substr(0, 3);
+
+        WelcomePage* welcome = openWelcome();
+        QVERIFY(welcome);
+        tap(welcome, welcome->makeAccountButton());
+        auto* form = waitForTop<MakeAccountPage>(*fixture);
+        QVERIFY(form);
+        QVERIFY(fill(form, &bf::UsersRegister::fullName, "Input your name", "Mai"));
+        QVERIFY(fill(form, &bf::UsersRegister::username, "Input your username", QString::fromStdString(userName)));
+        QVERIFY(fill(form, &bf::UsersRegister::password, "Input your pasword", "pass1234"));
+        QVERIFY(fill(form, &bf::UsersRegister::rePassword, "Confirm your pasword", "pass1234"));
+        tap(form, form->okayButton());
+        auto* offer = waitForTop<BringPetPage>(*fixture);
+        QVERIFY2(offer, qPrintable(fixture->currentRoute()));
+        QTRY_VERIFY(offer->bringButton());
+        QVERIFY(fixture->waitUntilIdle());
+
+        const auto serverPet = [&] {
+            const auto login = fixture->server().call("POST", "/users/login",
+                                                      bf::Json{{"username", userName}, {"password", "pass1234"}});
+            const std::string token = (*login.envelope.value)["token"].get<std::string>();
+            const auto pet = fixture->server().call("GET", "/pets?animal_id=saola", std::nullopt, token);
+            return std::pair(pet.envelope.value, (*login.envelope.value)["coin"].get<std::int64_t>());
+        };
+        const auto storedPet = [] { return waitForResult(LocalStorage::getMyPet()).value_or(std::nullopt); };
+
+        if (choice == QLatin1String("bring")) {
+            tap(offer, offer->bringButton());
+            QVERIFY2(fixture->waitForRoute("/HomePage"), qPrintable(fixture->currentRoute()));
+            const auto [pet, coins] = serverPet();
+            QVERIFY(pet);
+            const bf::MyPets held = bf::MyPets::fromJson(*pet);
+            QCOMPARE(held.stage, std::optional<std::string>("Teenager"));
+            QCOMPARE(held.age, std::optional<std::int64_t>(2));
+            QCOMPARE(held.accessoriesBind, mit.accessoriesBind);
+            QCOMPARE(coins, std::int64_t(50));
+            QCOMPARE(Global::user->coin, std::optional<std::int64_t>(50));
+            QVERIFY(!storedPet());
+            QCOMPARE(waitForResult(LocalStorage::getData(StorageType::ActiveAnimal)).value_or(std::nullopt),
+                     std::optional<QString>(QStringLiteral("saola")));
+        } else if (choice == QLatin1String("new pet")) {
+            tap(offer, offer->newPetButton());
+            QVERIFY2(fixture->waitForRoute("/ChooseAnimalPage"), qPrintable(fixture->currentRoute()));
+            const auto [pet, coins] = serverPet();
+            QVERIFY(!pet);
+            QCOMPARE(coins, std::int64_t(0));
+            QCOMPARE(storedPet(), std::optional<bf::MyPets>(mit));
+        } else {
+            // The account has played meanwhile: the server refuses, the pet stays here.
+            const auto login = fixture->server().call("POST", "/users/login",
+                                                      bf::Json{{"username", userName}, {"password", "pass1234"}});
+            fixture->server().call("POST", "/users/add-coin", bf::Json::object(),
+                                   (*login.envelope.value)["token"].get<std::string>());
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                tap(offer, offer->bringButton());
+                QVERIFY(fixture->waitForDialogText());
+                QVERIFY(fixture->waitUntilIdle());
+                fixture->closeDialogs();
+                QCOMPARE(fixture->top(), offer);
+                QCOMPARE(storedPet(), std::optional<bf::MyPets>(mit));
+            }
+            QVERIFY(!offer->bringButton()->isVisible());
+            tap(offer, offer->newPetButton());
+            QVERIFY2(fixture->waitForRoute("/ChooseAnimalPage"), qPrintable(fixture->currentRoute()));
+        }
+    }
+
+    // Logging in to an existing account never offers to bring a pet along.
+    void loggingInNeverBringsAPet()
+    {
+        QVERIFY(fixture->signedInUser("owl").hasToken());
+        fixture->storeMyPet(bf::MyPets{.animalId = "panda", .name = "Mit", .age = 0, .stage = "Newborn"});
+        WelcomePage* welcome = openWelcome();
+        tap(welcome, welcome->loginButton());
+        auto* login = waitForTop<LoginPage>(*fixture);
+        QVERIFY(login);
+        tap(login, login->loginNameBox());
+        QVERIFY(fixture->answerInput("owl"));
+        tap(login, login->passwordBox());
+        QVERIFY(fixture->answerInput("pass1234"));
+        tap(login, login->okayButton());
+        QVERIFY2(fixture->waitForRoute("/ChooseAnimalPage"), qPrintable(fixture->currentRoute()));
     }
 
     void refusedLoginKeepsTheScreen()

@@ -197,7 +197,7 @@ private Q_SLOTS:
         setAdministratorIdForTests(std::nullopt);
     }
 
-    // Last: it stops the backend.
+    // The backend stops for this test and starts again after it.
     void failedRequestChangesNothing()
     {
         const bf::User player = m_fixture->signedInUser("unlucky", 20, "saola");
@@ -214,6 +214,8 @@ private Q_SLOTS:
         QVERIFY(shop->badge(3)->isVisible());
         QVERIFY(!ScreenFixture::stored(StorageType::MyPet));
         QVERIFY(!ScreenFixture::stored(StorageType::User));
+        QVERIFY2(m_fixture->server().start(), qPrintable(m_fixture->server().output()));
+        m_fixture->useServer();
     }
 };
 

@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(language::chooseLanguage(configured, QLocale(systemLocale)), chosen);
     }
 
-    // Last: it changes the language of this process.
+    // Back in English afterwards, so the order of the tests does not matter.
     void theCompiledVietnameseIsLoaded()
     {
         QCOMPARE(language::current(), QStringLiteral("en"));
@@ -171,6 +171,8 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("ShopPage", "Not enough coins!"), QStringLiteral("Không đủ xu rồi!"));
         QCOMPARE(QCoreApplication::translate("QuizPage", "Question\n%1").arg(QStringLiteral("07")),
                  QStringLiteral("Câu hỏi\n07"));
+        QVERIFY(language::install(QStringLiteral("en")));
+        QCOMPARE(QCoreApplication::translate("ShopPage", "Not enough coins!"), QStringLiteral("Not enough coins!"));
     }
 };
 
