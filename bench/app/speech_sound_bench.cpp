@@ -10,12 +10,14 @@
 // percentile and worst, in milliseconds.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioSource>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTest>
@@ -125,9 +127,9 @@ class Monitor {
 public:
     bool start()
     {
-        const QString wanted = QMediaDevices::defaultAudioOutput().id() + ".monitor";
+        const QByteArray wanted = QMediaDevices::defaultAudioOutput().id() + ".monitor";
         for (const QAudioDevice& device : QMediaDevices::audioInputs())
-            if (device.id() == wanted.toUtf8()) {
+            if (device.id() == wanted) {
                 QAudioFormat format;
                 format.setSampleRate(44100);
                 format.setChannelCount(1);

@@ -260,7 +260,8 @@ private Q_SLOTS:
         QVERIFY(!quiz->isAnswered());
         const std::string next = quiz->currentQuestion.value().q;
         QVERIFY(next == "Four?" || next == "Five?");
-        QCOMPARE(m_speech.calls, QStringList{said(quiz->currentQuestion.value())});
+        // The first question's reading, still going, gives way to the new one's.
+        QCOMPARE(m_speech.calls, (QStringList{QStringLiteral("stop"), said(quiz->currentQuestion.value())}));
 
         // Left alone, it ends by itself after about two seconds.
         bf::MyPets& pet = ControllerRegistry::find<MyPetsController>()->pet.edit();
