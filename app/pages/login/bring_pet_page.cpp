@@ -13,6 +13,7 @@
 #include "platform/continue_for.h"
 #include "platform/text_item.h"
 #include "routes.h"
+#include "rules/growth.h"
 #include "rules/pet_view.h"
 #include "rules/shop_rules.h"
 
