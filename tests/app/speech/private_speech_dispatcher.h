@@ -55,7 +55,9 @@ public:
                                 QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), socket});
         if (!m_daemon.waitForStarted(5'000))
             return QStringLiteral("speech-dispatcher cannot be started: ") + m_daemon.errorString();
-        QTest::qWaitFor([&] { return QFile::exists(socket) || m_daemon.state() == QProcess::NotRunning; }, kStartMs);
+        const bool ended = QTest::qWaitFor(
+            [&] { return QFile::exists(socket) || m_daemon.state() == QProcess::NotRunning; }, kStartMs);
+        Q_UNUSED(ended); // the socket says which
         if (!QFile::exists(socket))
             return QStringLiteral("speech-dispatcher did not open its socket within %1 s").arg(kStartMs / 1000);
         qputenv("SPEECHD_ADDRESS", ("unix_socket:" + socket).toUtf8());

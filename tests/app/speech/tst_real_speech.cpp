@@ -60,10 +60,10 @@ private Q_SLOTS:
 
     void languageWithoutAVoiceIsRefusedWithTheReason()
     {
-        QtSpeechEngine engine(QLocale(QLocale::Klingon));
+        QtSpeechEngine engine(QLocale(QLocale::Tibetan));
         QTRY_VERIFY_WITH_TIMEOUT(engine.state.value() != State::Starting, kStartMs);
         QCOMPARE(engine.state.value(), State::Unavailable);
-        QCOMPARE(engine.whyUnavailable(), QStringLiteral("the speechd engine has no Klingon voice"));
+        QCOMPARE(engine.whyUnavailable(), QStringLiteral("the speechd engine has no Tibetan voice"));
         engine.say(QStringLiteral("Nothing")); // ignored, without waiting
     }
 };
