@@ -2,6 +2,7 @@
 // and the sound board: the speaker button and its second tap, the reading stopped by a new
 // question or by closing, reading by itself, no engine → no button (said once in the log), the
 // growing-up celebration, and the engine made for the game's language.
+#include <QPointer>
 #include <QTest>
 
 #include "functions/global.h"
@@ -69,6 +70,16 @@ private:
     SpeechJournal m_speech;
     std::vector<Sound> m_sounds;
     std::vector<std::string> m_log;
+    // Every quiz a test opens, closed for good before the next test: a quiz still fading out
+    // would stop its voice or ring its coins into the next test's journals.
+    QList<QPointer<QuizPage>> m_quizzes;
+
+    QuizPage* push(QuizPage* quiz)
+    {
+        m_quizzes.append(quiz);
+        Global::to(quiz);
+        return quiz;
+    }
 
     QuizPage* openQuiz(bool readAloud, int age = 0, bool sounds = true)
     {
@@ -81,9 +92,7 @@ private:
         Global::replaceAll(u"/HomePage");
         if (!ScreenFixture::topAs<HomePage>())
             return nullptr;
-        auto* quiz = new QuizPage(QRandomGenerator(3));
-        Global::to(quiz);
-        return quiz;
+        return push(new QuizPage(QRandomGenerator(3)));
     }
 
     QStringList readAloudLog() const
@@ -115,7 +124,13 @@ private Q_SLOTS:
         useFakeSounds(m_sounds);
     }
 
-    void cleanup() { bf::setLogSink(nullptr); }
+    void cleanup()
+    {
+        bf::setLogSink(nullptr);
+        for (const QPointer<QuizPage>& quiz : std::as_const(m_quizzes))
+            delete quiz.data();
+        m_quizzes.clear();
+    }
 
     void cleanupTestCase() { m_fixture.reset(); }
 
@@ -225,8 +240,7 @@ private Q_SLOTS:
         // Said once for the run, not at each quiz.
         ScreenFixture::tap(*quiz, *quiz->closeButton());
         QTRY_VERIFY(ScreenFixture::topAs<HomePage>());
-        quiz = new QuizPage(QRandomGenerator(4));
-        Global::to(quiz);
+        quiz = push(new QuizPage(QRandomGenerator(4)));
         QVERIFY(!quiz->reader()->button()->isVisible());
         QCOMPARE(readAloudLog(),
                  QStringList{QStringLiteral("Read aloud: not offered, the speechd engine has no Vietnamese voice")});
