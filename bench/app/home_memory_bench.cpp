@@ -153,7 +153,7 @@ int main(int argc, char* argv[])
     storePlayerWithoutAccount();
     // The game's voice talks to a speech-dispatcher of the bench's own (no sound card needed).
     PrivateSpeechDispatcher speech;
-    const QString noSpeech = speech.start();
+    const QString noSpeech = speech.start(PrivateSpeechDispatcher::Voices::All);
     if (!noSpeech.isEmpty())
         std::printf("speech: %s\n", qPrintable(noSpeech));
 

@@ -225,7 +225,7 @@ int main(int argc, char* argv[])
     ControllerRegistry::put(std::make_shared<SettingController>(bf::Setting{.readAloud = false, .sounds = true}));
 
     PrivateSpeechDispatcher daemon;
-    const QString why = daemon.start();
+    const QString why = daemon.start(PrivateSpeechDispatcher::Voices::All);
     QuizPage* quiz = openQuiz(vietnamese);
     if (why.isEmpty())
         report(vietnamese ? "speech vi: tap -> speaking" : "speech en: tap -> speaking", speechLatencies(*quiz, rounds));

@@ -1,6 +1,11 @@
-// A speech-dispatcher of one's own for tests and benchmarks: espeak-ng's voices, ALSA's null
-// device as the sound card (no sound card or sound server needed), in a temporary folder, and
-// SPEECHD_ADDRESS pointing Qt's plugin (libspeechd) at it instead of the desktop's daemon.
+// A speech-dispatcher of one's own for tests and benchmarks, in a temporary folder, with
+// SPEECHD_ADDRESS pointing Qt's plugin (libspeechd) at it instead of the desktop's daemon. Its
+// voices are espeak-ng's, either
+//   - all of them through the espeak-ng module, as a desktop has them: ALSA's null device as the
+//     sound card. Listing its 13,000 voices and variants takes seconds (minutes under the
+//     sanitizers), which Qt's plugin does when an engine starts; or
+//   - an English and a Vietnamese one through the generic module, which runs espeak-ng for each
+//     text and drops the sound: an engine starts at once, also under the sanitizers.
 #pragma once
 
 #include <QDir>
@@ -25,33 +30,50 @@ public:
         }
     }
 
+    enum class Voices { All, EnglishAndVietnamese };
+
     // Empty once it answers on its socket; otherwise why it cannot run here.
-    QString start()
+    QString start(Voices voices)
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher"));
         if (daemon.isEmpty())
             return QStringLiteral("speech-dispatcher is not installed (scripts/install-deps installs it)");
-        if (!QFile::exists(QString::fromLatin1(kModule)) || !QFile::exists(QString::fromLatin1(kModuleConf)))
+        if (voices == Voices::All && (!QFile::exists(QString::fromLatin1(kModule)) || !QFile::exists(QString::fromLatin1(kModuleConf))))
             return QStringLiteral("speech-dispatcher's espeak-ng module is not installed (speech-dispatcher-espeak-ng)");
         if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
             return QStringLiteral("Qt's speech-dispatcher plugin is not installed (qt6-speech-speechd-plugin)");
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("modules"))
-            || !QFile::copy(QString::fromLatin1(kModuleConf), m_dir.filePath(QStringLiteral("modules/espeak-ng.conf"))))
+        if (voices == Voices::EnglishAndVietnamese && QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty())
+            return QStringLiteral("espeak-ng is not installed (scripts/install-deps installs it)");
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("modules")))
             return QStringLiteral("no temporary folder for speech-dispatcher's configuration");
-        QFile config(m_dir.filePath(QStringLiteral("speechd.conf")));
-        if (!config.open(QIODevice::WriteOnly))
+        const bool all = voices == Voices::All;
+        if (all && !QFile::copy(QString::fromLatin1(kModuleConf), m_dir.filePath(QStringLiteral("modules/espeak-ng.conf"))))
+            return QStringLiteral("the espeak-ng module's configuration cannot be copied");
+        if (!all
+            && !write(QStringLiteral("modules/two-voices.conf"),
+                      "GenericExecuteSynth \"printf %s \\'$DATA\\' | espeak-ng -v $LANGUAGE -s $RATE -p $PITCH -q --stdin"
+                      " -w /dev/null\"\n"
+                      "GenericCmdDependency \"espeak-ng\"\n"
+                      "GenericLanguage \"en\" \"en-us\" \"utf-8\"\n"
+                      "GenericLanguage \"vi\" \"vi\" \"utf-8\"\n"
+                      "AddVoice \"en\" \"MALE1\" \"en-us\"\n"
+                      "AddVoice \"vi\" \"MALE1\" \"vi\"\n"
+                      "DefaultVoice \"en-us\"\n"
+                      "GenericRateAdd 175\nGenericRateMultiply 1\nGenericPitchAdd 50\nGenericPitchMultiply 1\n"))
+            return QStringLiteral("the generic module's configuration cannot be written");
+        if (!write(QStringLiteral("speechd.conf"),
+                   all ? "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
+                         "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\nDefaultModule espeak-ng\n"
+                       : "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
+                         "AddModule \"two-voices\" \"sd_generic\" \"two-voices.conf\"\nDefaultModule two-voices\n"))
             return QStringLiteral("speech-dispatcher's configuration cannot be written");
-        config.write("AudioOutputMethod \"alsa\"\n"
-                     "AudioALSADevice \"null\"\n"
-                     "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-                     "DefaultModule espeak-ng\n");
-        config.close();
 
         const QString socket = m_dir.filePath(QStringLiteral("speechd.sock"));
         m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_daemon.start(daemon, {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"),
                                 QStringLiteral("--config-dir"), m_dir.path(), QStringLiteral("--log-dir"),
-                                m_dir.path(), QStringLiteral("--communication-method"),
+                                m_dir.path(), QStringLiteral("--pid-file"), m_dir.filePath(QStringLiteral("speechd.pid")),
+                                QStringLiteral("--communication-method"),
                                 QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), socket});
         if (!m_daemon.waitForStarted(5'000))
             return QStringLiteral("speech-dispatcher cannot be started: ") + m_daemon.errorString();
@@ -65,6 +87,12 @@ public:
     }
 
 private:
+    bool write(const QString& name, const char* text)
+    {
+        QFile file(m_dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(qstrlen(text));
+    }
+
     static constexpr char kModule[] = "/usr/lib/speech-dispatcher-modules/sd_espeak-ng";
     static constexpr char kModuleConf[] = "/etc/speech-dispatcher/modules/espeak-ng.conf";
 

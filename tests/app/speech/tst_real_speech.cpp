@@ -1,7 +1,8 @@
 // The real engine speaks an English and a Vietnamese sentence: its state goes to speaking and
 // back. A language without a voice is refused with the reason. It runs against a
-// speech-dispatcher of its own (espeak-ng voices, ALSA's null device as the sound card); where
-// that cannot be started, the test says why and skips.
+// speech-dispatcher of its own with espeak-ng's English and Vietnamese voices, whose sound goes
+// nowhere (the desktop's 13,000 voices take minutes to list under the sanitizers); where that
+// cannot be started, the test says why and skips.
 #include <QTest>
 
 #include "platform/qt_speech_engine.h"
@@ -23,7 +24,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_daemon = std::make_unique<PrivateSpeechDispatcher>();
-        const QString why = m_daemon->start();
+        const QString why = m_daemon->start(PrivateSpeechDispatcher::Voices::EnglishAndVietnamese);
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
     }
