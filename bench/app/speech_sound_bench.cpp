@@ -6,7 +6,8 @@
 //           the sound is heard at the sound server: its first non-silent sample read back from
 //           the output's monitor (needs a PulseAudio server, e.g. with a null sink; skipped
 //           without one).
-// Usage: speech_sound_bench [ROUNDS [vi]] (20 rounds, English, unless given). Prints one line per figure: median, 90th
+// Usage: speech_sound_bench [ROUNDS [en|vi [all|two]]] (20 rounds, English, all of espeak-ng's
+// voices as a desktop has them, unless given; "two" starts at once under the sanitizers). Prints one line per figure: median, 90th
 // percentile and worst, in milliseconds.
 #include <algorithm>
 #include <cstdio>
@@ -97,9 +98,12 @@ QuizPage* openQuiz(bool vietnamese)
 std::vector<double> speechLatencies(QuizPage& quiz, int rounds)
 {
     const std::shared_ptr<SpeechEngine> engine = ReadAloud::engine();
-    if (!QTest::qWaitFor([&] { return engine->state.value() != SpeechEngine::State::Starting; }, 30'000)
+    QElapsedTimer starting;
+    starting.start();
+    if (!QTest::qWaitFor([&] { return engine->state.value() != SpeechEngine::State::Starting; }, 600'000)
         || engine->state.value() != SpeechEngine::State::Ready)
         fail(qPrintable(QStringLiteral("the engine cannot speak: ") + engine->whyUnavailable()));
+    std::printf("speech: the engine was ready %.1f s after the quiz opened\n", double(starting.elapsed()) / 1000);
     std::vector<double> ms;
     QElapsedTimer clock;
     qint64 spoke = -1;
@@ -218,6 +222,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const bool vietnamese = argc > 2 && QLatin1String(argv[2]) == QLatin1String("vi");
+    const bool twoVoices = argc > 3 && QLatin1String(argv[3]) == QLatin1String("two");
     FontRegistry::registerBundledFonts();
     Global::init();
     if (vietnamese && !language::install(QStringLiteral("vi")))
@@ -225,7 +230,8 @@ int main(int argc, char* argv[])
     ControllerRegistry::put(std::make_shared<SettingController>(bf::Setting{.readAloud = false, .sounds = true}));
 
     PrivateSpeechDispatcher daemon;
-    const QString why = daemon.start(PrivateSpeechDispatcher::Voices::All);
+    const QString why = daemon.start(twoVoices ? PrivateSpeechDispatcher::Voices::EnglishAndVietnamese
+                                                   : PrivateSpeechDispatcher::Voices::All);
     QuizPage* quiz = openQuiz(vietnamese);
     if (why.isEmpty())
         report(vietnamese ? "speech vi: tap -> speaking" : "speech en: tap -> speaking", speechLatencies(*quiz, rounds));
