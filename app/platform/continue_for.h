@@ -59,17 +59,21 @@ QFuture<void> continueFor(QObject* screen, QFuture<T> future, OnValue onValue, O
         }
         ended->finish();
     };
-    // Attached without a context object: no Q_ASSERT(context) can fire, also when a pending
-    // future is released after the application object at exit.
-    future.then(QtFuture::Launch::Sync, [step = std::move(step)](QFuture<T> done) mutable {
+    auto deliver = [step = std::make_shared<decltype(step)>(std::move(step))](QFuture<T> done) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
         if (QThread::currentThread() == app->thread())
-            step(std::move(done));
+            (*step)(std::move(done));
         else
-            QMetaObject::invokeMethod(app, [step = std::move(step), done]() mutable { step(std::move(done)); },
+            QMetaObject::invokeMethod(app, [step, done]() mutable { (*step)(std::move(done)); },
                                       Qt::QueuedConnection);
-    });
+    };
+    // Attached without a context object: no Q_ASSERT(context) can fire, also when a pending
+    // future is released after the application object at exit. A future cancelled without a
+    // failure skips the continuation (Qt passes the cancellation on instead), so the
+    // cancellation is taken up after it: the failure step runs then too.
+    future.then(QtFuture::Launch::Sync, [deliver](QFuture<T> done) { deliver(std::move(done)); })
+        .onCanceled([deliver, future] { deliver(future); });
     return endedFuture;
 }

@@ -247,7 +247,6 @@ private Q_SLOTS:
         QCOMPARE(me.status, 200);
         const auto login = m_server->call("POST", "/users/login", Json{{"username", "me.too"}, {"password", "pass1234"}});
         Json expected = *login.envelope.value;
-        expected.erase("token");
         expected["token"] = nullptr;
         QCOMPARE_JSON(*me.envelope.value, expected);
         QCOMPARE_JSON((*me.envelope.value)["coin"], 5);

@@ -33,6 +33,7 @@
 #include "pages/home/home_page.h"
 #include "pages/login/choose_animal_name_page.h"
 #include "pages/login/login_page.h"
+#include "pages/login/bring_pet_page.h"
 #include "pages/login/make_account_page.h"
 #include "pages/login/play_without_account_page.h"
 #include "pages/follow_animals/video_site.h"
@@ -220,6 +221,17 @@ class ScreensInCanvasTest : public QObject {
         return recovered ? start->redirectPage() : nullptr;
     }
 
+    // The offer after making an account, for a pet raised without one: a teenager in glasses.
+    QWidget* bringPet()
+    {
+        bf::MyPets teenager{.animalId = "panda", .name = "Bamboo", .age = 2, .stage = "Teenager"};
+        teenager.accessories = {bf::MyPetsAccessory{.accessory_id = "glass_1.png"}};
+        teenager.accessoriesBind = teenager.accessories;
+        settle(LocalStorage::setMyPet(teenager));
+        auto* page = qobject_cast<BringPetPage*>(push(u"/WelcomePage", [] { return new BringPetPage; }));
+        return page && QTest::qWaitFor([page] { return page->bringButton() != nullptr; }, 5000) ? page : nullptr;
+    }
+
     // Network pictures (the pet, video thumbnails, the editor's preview) have arrived or failed.
     // One that never arrives draws nothing, so the check goes on without it.
     static void waitForPictures(const MainScaffold& page)
@@ -262,6 +274,7 @@ class ScreensInCanvasTest : public QObject {
             {QStringLiteral("LoginPage"), {[this] { return push(u"/WelcomePage", [] { return new LoginPage; }); }, "login"}},
             {QStringLiteral("MakeAccountPage"),
              {[this] { return push(u"/WelcomePage", [] { return new MakeAccountPage; }); }, "make_account"}},
+            {QStringLiteral("/BringPetPage"), {[this] { return bringPet(); }, "bring_pet"}},
             {QStringLiteral("PlayWithoutAccountPage"),
              {[this] { return push(u"/WelcomePage", [] { return new PlayWithoutAccountPage; }); }, "play_without_account"}},
             {QStringLiteral("ChooseAnimalNamePage"),

@@ -175,8 +175,9 @@ private Q_SLOTS:
 
         const auto owned = waitFor(API::pets().addAccessory("bow_1", "panda"));
         QVERIFY(owned.value.has_value());
-        QCOMPARE(owned.value->size(), std::size_t(2));
-        QCOMPARE(owned.value->at(1).accessory_id, std::optional<std::string>("bow_1"));
+        QCOMPARE(owned.value->accessories.size(), std::size_t(2));
+        QCOMPARE(owned.value->accessories.at(1).accessory_id, std::optional<std::string>("bow_1"));
+        QCOMPARE(owned.value->coin, std::nullopt); // an answer without a balance beside the value
     }
 
     void listsMustBeArraysOfObjects_data()

@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!ended.isCanceled());
         QCOMPARE(seen->value, value);
         QCOMPARE(seen->failed, failed);
-        QCOMPARE(seen->thread, qApp->thread());
+        QCOMPARE(seen->thread, QCoreApplication::instance()->thread());
     }
 
     void aScreenGoneFirstRunsNothingAndTheChainIsCancelled_data()
