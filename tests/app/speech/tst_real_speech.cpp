@@ -23,6 +23,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // As the game's start-up does: Qt's plugin starts on the default locale's voice.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_daemon = std::make_unique<PrivateSpeechDispatcher>();
         const QString why = m_daemon->start(PrivateSpeechDispatcher::Voices::EnglishAndVietnamese);
         if (!why.isEmpty())
