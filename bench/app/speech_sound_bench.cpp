@@ -223,6 +223,8 @@ int main(int argc, char* argv[])
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const bool vietnamese = argc > 2 && QLatin1String(argv[2]) == QLatin1String("vi");
     const bool twoVoices = argc > 3 && QLatin1String(argv[3]) == QLatin1String("two");
+    // As the game's start-up does: Qt's speech plugin starts on the default locale's voice.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     FontRegistry::registerBundledFonts();
     Global::init();
     if (vietnamese && !language::install(QStringLiteral("vi")))
