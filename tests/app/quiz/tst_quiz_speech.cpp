@@ -2,6 +2,9 @@
 // and the sound board: the speaker button and its second tap, the reading stopped by a new
 // question or by closing, reading by itself, no engine → no button (said once in the log), the
 // growing-up celebration, and the engine made for the game's language.
+#include <algorithm>
+
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -249,11 +252,17 @@ private Q_SLOTS:
     }
 
     // The right answer's chime, the coins after it, and the stage sound with the celebration,
-    // which holds the next question until it ends; a tap ends it early.
+    // which holds the next question (and its reading) until it ends; a tap ends it early. What
+    // the screen shows when the question changes is recorded there, so a loaded machine whose
+    // clock runs past the celebration cannot make the check fail.
     void growingUpIsCelebrated()
     {
         QuizPage* quiz = openQuiz(true, 9);
         QVERIFY(quiz);
+        int questionsDuringCelebration = 0;
+        Subscription watch = quiz->currentQuestion.subscribe([&](const bf::QuestionsBean&) {
+            questionsDuringCelebration += quiz->celebration() != nullptr;
+        });
         m_speech.calls.clear();
         ScreenFixture::tap(*quiz, *rowWith(*quiz, true));
         GrowthCelebration* party = quiz->celebration();
@@ -262,28 +271,31 @@ private Q_SLOTS:
         QCOMPARE(ControllerRegistry::find<MyPetsController>()->pet.value().stage, std::optional<std::string>("Teenager"));
         QCOMPARE(ControllerRegistry::find<UserController>()->user.value().coin, std::optional<std::int64_t>(5));
         QCOMPARE(m_sounds, (std::vector<Sound>{Sound::Right, Sound::Stage}));
-        QTRY_COMPARE(m_sounds.size(), std::size_t(3));
-        QCOMPARE(m_sounds.back(), Sound::Coins);
-
-        // Past the answer's second the question waits; the reading too.
-        QTest::qWait(1300);
-        QVERIFY(quiz->isAnswered());
         QVERIFY(m_speech.calls.isEmpty());
-        ScreenFixture::tap(*quiz, *party);
-        QVERIFY(!quiz->celebration());
-        QVERIFY(!quiz->isAnswered());
+
+        // Left alone, it ends by itself after about two seconds, and then the next question comes.
+        QTRY_VERIFY_WITH_TIMEOUT(!quiz->celebration() && !quiz->isAnswered(), 10000);
+        QCOMPARE(questionsDuringCelebration, 0);
+        QVERIFY(std::find(m_sounds.begin(), m_sounds.end(), Sound::Coins) != m_sounds.end());
         const std::string next = quiz->currentQuestion.value().q;
         QVERIFY(next == "Four?" || next == "Five?");
         // The first question's reading, still going, gives way to the new one's.
         QCOMPARE(m_speech.calls, (QStringList{QStringLiteral("stop"), said(quiz->currentQuestion.value())}));
 
-        // Left alone, it ends by itself after about two seconds.
+        // A tap ends it at once.
         bf::MyPets& pet = ControllerRegistry::find<MyPetsController>()->pet.edit();
         pet.age = 9;
         ScreenFixture::tap(*quiz, *rowWith(*quiz, true));
+        party = quiz->celebration();
+        QVERIFY(party);
+        QCOMPARE(party->messageText()->text(), QStringLiteral("Bo is now an Adult!"));
+        // Not as the second half of a double click, which the quiz leaves unanswered.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
         QVERIFY(quiz->celebration());
-        QCOMPARE(quiz->celebration()->messageText()->text(), QStringLiteral("Bo is now an Adult!"));
-        QTRY_VERIFY_WITH_TIMEOUT(!quiz->celebration() && !quiz->isAnswered(), 4000);
+        ScreenFixture::tap(*quiz, *party);
+        QVERIFY(!quiz->celebration());
+        QTRY_VERIFY_WITH_TIMEOUT(!quiz->isAnswered(), 10000);
+        QCOMPARE(questionsDuringCelebration, 0);
     }
 
     void soundsSwitchedOffAreSilent()
