@@ -56,10 +56,6 @@ MyApp::MyApp(QWidget* parent)
     : QWidget(parent), m_pages(new PageStack(this)), m_loading(new LoadingDialog(this))
 {
     setWindowTitle(QStringLiteral("BRACKENFOLD"));
-    // Read as the PNG it is, without format detection: that asks every image format plugin first.
-    QImageReader icon(assets::resourcePath(u"assets/icon/brackenfold.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     setPalette(themePalette());
     resize(kDefaultSize);
     m_loading->hide();
@@ -77,6 +73,14 @@ MyApp::MyApp(QWidget* parent)
 
     registerFallbackRoutes();
     Global::replaceAll(u"/");
+}
+
+void MyApp::setGameIcon()
+{
+    // Read as the PNG it is, without format detection: that asks every image format plugin first.
+    QImageReader icon(assets::resourcePath(u"assets/icon/brackenfold.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 }
 
 MyApp::~MyApp()

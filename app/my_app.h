@@ -30,6 +30,11 @@ public:
     LoadingDialog* loadingLayer() const { return m_loading; }
     AppLifecycle lifecycle() const { return m_lifecycle; }
 
+    // The window's icon for the title bar and the task switcher. Decoding the 256-pixel picture
+    // costs more than the rest of the root's construction and no frame's content shows it, so the
+    // game sets it once the first frame is on screen.
+    void setGameIcon();
+
     // The classic look with a colour scheme from the seed colour deep purple (#673AB7).
     static QPalette themePalette();
     // "/" shows an empty frame until the start decision registers its own page.

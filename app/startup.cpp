@@ -24,6 +24,7 @@
 #include "platform/keep_awake.h"
 #include "platform/language.h"
 #include "platform/network.h"
+#include "platform/system_fonts.h"
 #include "platform/window_placement.h"
 
 void prepareProcess()
@@ -43,6 +44,8 @@ void prepareProcess()
 
 void startGame(std::function<void(MyApp&)> shown)
 {
+    // Beside the rest of the start-up, so the first text laid out finds the fonts read.
+    system_fonts::readInBackground();
     // Read once, before anything asks, so a malformed value is reported at start-up.
     deployment::current();
     // The start screen's first request waits for the system CAs; they are read once the first
@@ -65,7 +68,8 @@ void startGame(std::function<void(MyApp&)> shown)
         // Kept before the root goes at quit: both follow aboutToQuit, in this order.
         window_placement::showAndKeep(*root);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [root] { delete root; });
-        afterFirstFrame(*root, [] {
+        afterFirstFrame(*root, [root] {
+            root->setGameIcon();
             network::preloadTrustedCas();
             KeepAwake::enable();
             AudioUtils::onRootCreated();

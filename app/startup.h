@@ -1,6 +1,7 @@
 // The game's start-up, in its fixed order: the deployment settings, the language, Global::init,
-// the local state (settings, waited for without blocking), then the root window; once its first
-// frame is on screen, the system CAs, keep-awake and the music when it is on.
+// the local state (settings, waited for without blocking), then the root window; the desktop's
+// fonts are read on a worker thread meanwhile. Once the window's first frame is on screen: its
+// icon, the system CAs, keep-awake and the music when it is on.
 #pragma once
 
 #include <functional>

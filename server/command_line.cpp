@@ -1,31 +1,56 @@
 #include "command_line.h"
 
 #include "open_store.h"
+#include "store/postgres_schema.h"
+#include "store/sqlite_schema.h"
 
 #include <charconv>
+#include <map>
 #include <stdexcept>
 
 namespace bf::server {
 
 const char* const kUsage =
     "usage: brackenfold-server --data DIR [--database URI] [--content DIR] [--address ADDRESS]\n"
-    "                          [--port PORT] [--connections N] [--database-connections N]\n"
-    "                          [--right-answers-per-second N]\n"
+    "                          [--port PORT] [--certificate FILE --key FILE] [--connections N]\n"
+    "                          [--database-connections N] [--right-answers-per-second N]\n"
+    "                          [--metrics-token-file FILE]\n"
     "                          [COMMAND]\n"
-    "       brackenfold-server --help\n"
+    "       brackenfold-server --help | --version\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
-    "--database, the SQLite database. --database postgresql://... stores everything in PostgreSQL\n"
+    "--database, the SQLite database, which the first start makes. --certificate and --key serve\n"
+    "another certificate chain and key (PEM) instead of DIR's.\n"
+    "--database postgresql://... stores everything in PostgreSQL\n"
     "(libpq's syntax; keep the password in ~/.pgpass or PGPASSFILE, not in the URI), through at\n"
     "most --database-connections connections (default 4; about twice the database's cores in\n"
     "all instances together). --connections: clients served at once (default 256).\n"
     "--right-answers-per-second: users/add-coin pays one account at most this many answers a\n"
     "second, after a burst of 5 (default 2; 0: no cap); past it the answer is 429.\n"
-    "Operator commands (they do not start the server; DIR is needed only without --database):\n"
+    "GET /health answers whether the store is reachable; GET /metrics (Prometheus) answers\n"
+    "loopback clients only, or with --metrics-token-file only those sending that file's token\n"
+    "as \"Authorization: Bearer TOKEN\".\n"
+    "Operator commands (they do not start the server; DIR is needed only without --database; they\n"
+    "need the database the server made and refuse a DIR without one):\n"
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
+    "  reset-password USERNAME         give the account the password read from standard input\n"
+    "                                  and sign it out everywhere\n"
+    "  delete-user USERNAME            remove the account with its pets\n"
+    "  list-users                      the accounts: name, full name, coins, created, last\n"
+    "                                  sign-in, rights (tab-separated)\n"
     "  grant-admin USERNAME            let the account edit accessory placements\n"
     "  revoke-admin USERNAME           take that right away again\n"
     "  user-id USERNAME                print the account's id\n"
+    "  backup FILE                     copy DIR's SQLite database to FILE, also while serving\n"
+    "  restore FILE                    replace DIR's SQLite database with the backup FILE (the\n"
+    "                                  server must be stopped; the replaced one is kept beside it)\n"
     "  migrate                         copy the SQLite database in DIR into the --database one\n";
+
+std::string versionLine()
+{
+    return std::string("brackenfold-server ") + BRACKENFOLD_VERSION + " (SQLite schema "
+           + std::to_string(kSqliteSchemaVersion) + ", PostgreSQL schema "
+           + std::to_string(kPostgresSchemaVersion) + ")";
+}
 
 namespace {
 
@@ -50,13 +75,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size())
+            // An empty value is a setting left blank (a unit's empty variable), never meant.
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
                 throw std::invalid_argument(argument + " needs a value");
             return arguments[++i];
         };
         if (argument == "--help" || argument == "-h") {
             // Asked for the usage: nothing else on the line matters, not even a missing --data.
             line.help = true;
+            return line;
+        }
+        if (argument == "--version") {
+            line.version = true;
             return line;
         }
         if (argument == "--data")
@@ -72,6 +102,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.address = value();
         else if (argument == "--port")
             line.port = number(argument, value(), 0, 65535);
+        else if (argument == "--certificate")
+            line.certificate = value();
+        else if (argument == "--key")
+            line.key = value();
+        else if (argument == "--metrics-token-file")
+            line.metricsTokenFile = value();
         else if (argument == "--connections")
             line.connections = number(argument, value(), 1, 1024);
         else if (argument == "--database-connections")
@@ -86,25 +122,28 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         }
     }
     const bool serving = line.command.empty();
-    const bool migrating = !serving && line.command.front() == "migrate";
-    if (line.dataFolder.empty() && (serving || migrating || line.databaseUri.empty()))
+    const std::string name = serving ? std::string() : line.command.front();
+    if (line.dataFolder.empty() && (serving || name == "migrate" || line.databaseUri.empty()))
         throw std::invalid_argument("--data DIR is required");
-    if (migrating && line.databaseUri.empty())
+    if (name == "migrate" && line.databaseUri.empty())
         throw std::invalid_argument("migrate needs --database URI to copy into");
     if (line.contentFolder.empty())
         throw std::invalid_argument("--content DIR is required");
-    if (!line.command.empty()) {
-        const std::string& name = line.command.front();
-        const std::size_t wanted = name == "create-user"   ? 3
-                                   : name == "migrate" ? 1
-                                   : (name == "grant-admin" || name == "revoke-admin"
-                                      || name == "user-id")
-                                       ? 2
-                                       : 0;
-        if (wanted == 0)
+    if (line.certificate.empty() != line.key.empty())
+        throw std::invalid_argument("--certificate and --key go together");
+    if (!serving) {
+        static const std::map<std::string, std::size_t, std::less<>> arguments{
+            {"create-user", 3},  {"reset-password", 2}, {"delete-user", 2}, {"list-users", 1},
+            {"grant-admin", 2},  {"revoke-admin", 2},   {"user-id", 2},     {"backup", 2},
+            {"restore", 2},      {"migrate", 1}};
+        const auto wanted = arguments.find(name);
+        if (wanted == arguments.end())
             throw std::invalid_argument("unknown command " + name);
-        if (line.command.size() != wanted)
+        if (line.command.size() != wanted->second)
             throw std::invalid_argument("wrong number of arguments for " + name);
+        for (const std::string& argument : line.command)
+            if (argument.empty())
+                throw std::invalid_argument(name + " needs non-empty arguments");
     }
     return line;
 }

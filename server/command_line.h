@@ -17,8 +17,15 @@ struct CommandLine {
     int connections = 256; // served at once
     int databaseConnections = 4; // kept open to PostgreSQL at most
     int rightAnswersPerSecond = 2; // paid to one account, sustained; 0: no cap
+    // Served instead of DIR/tls/server.crt and server.key when given.
+    std::filesystem::path certificate;
+    std::filesystem::path key;
+    // The token GET /metrics wants, in a file (a command line is visible to every user).
+    std::filesystem::path metricsTokenFile;
     // --help or -h: print the usage and do nothing else.
     bool help = false;
+    // --version: print the version and do nothing else.
+    bool version = false;
     // Empty: serve. Otherwise an operator command and its arguments.
     std::vector<std::string> command;
 };
@@ -27,5 +34,7 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
+// "brackenfold-server 0.1.0 (SQLite schema 2, PostgreSQL schema 2)"
+std::string versionLine();
 
 } // namespace bf::server

@@ -1,5 +1,6 @@
 // brackenfold-server: the game's backend, or one of the operator's account commands.
 #include "command_line.h"
+#include "data_folder_lock.h"
 #include "http/backend_server.h"
 #include "http/services.h"
 #include "log.h"
@@ -7,17 +8,33 @@
 #include "operator_commands.h"
 #include "store/catalogue.h"
 #include "store/migration.h"
+#include "store/sqlite_backup.h"
 #include "store/sqlite_database.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 using namespace bf::server;
+
+// True when standard output is systemd's journal (JOURNAL_STREAM names its device and inode),
+// which stamps every line itself.
+bool loggingToJournal()
+{
+    const char* stream = std::getenv("JOURNAL_STREAM");
+    struct stat out {};
+    if (!stream || fstat(STDOUT_FILENO, &out) != 0)
+        return false;
+    return std::to_string(out.st_dev) + ":" + std::to_string(out.st_ino) == stream;
+}
 
 void prepareDataFolder(const std::filesystem::path& folder)
 {
@@ -32,7 +49,7 @@ int migrate(const CommandLine& line, Database& target)
 {
     Catalogue catalogue(target);
     catalogue.importSeed(line.contentFolder / "catalogue");
-    SqliteDatabase home(line.dataFolder / "brackenfold.sqlite3");
+    SqliteDatabase home(sqliteFile(line.dataFolder), false);
     try {
         const MigrationCount copied = copyStore(home, target);
         std::cout << "copied " << copied.accounts << " accounts, " << copied.pets << " pets and "
@@ -44,14 +61,80 @@ int migrate(const CommandLine& line, Database& target)
     }
 }
 
+// The file's first line, without surrounding blanks; throws when there is none.
+std::string readMetricsToken(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string token;
+    if (!in || !std::getline(in, token))
+        throw std::runtime_error("cannot read the metrics token from " + file.string());
+    const auto first = token.find_first_not_of(" \t\r");
+    const auto last = token.find_last_not_of(" \t\r");
+    token = first == std::string::npos ? std::string() : token.substr(first, last - first + 1);
+    if (token.size() < 16)
+        throw std::runtime_error("the metrics token in " + file.string()
+                                 + " is shorter than 16 characters");
+    return token;
+}
+
+// backup FILE and restore FILE: the SQLite file of the data folder.
+int backupOrRestore(const CommandLine& line)
+{
+    const std::string& name = line.command.at(0);
+    if (!line.databaseUri.empty()) {
+        std::cerr << "brackenfold-server: " << name << " is for the SQLite store; on PostgreSQL use "
+                  << (name == "backup" ? "pg_dump" : "pg_restore")
+                  << " (docs/deploy.md, Backups and recovery)\n";
+        return 1;
+    }
+    const std::filesystem::path file = line.command.at(1);
+    const std::filesystem::path database = sqliteFile(line.dataFolder);
+    if (name == "backup") {
+        backupSqlite(database, file);
+        std::cout << "backed up " << database.string() << " to " << file.string() << "\n";
+        return 0;
+    }
+    if (!std::filesystem::is_directory(line.dataFolder)) {
+        std::cerr << "brackenfold-server: no data folder " << line.dataFolder.string() << "\n";
+        return 1;
+    }
+    const auto lock = DataFolderLock::tryTake(line.dataFolder);
+    if (!lock) {
+        std::cerr << "brackenfold-server: a server is running on " << line.dataFolder.string()
+                  << "; stop it first (systemctl stop brackenfold-server), then restore\n";
+        return 1;
+    }
+    std::filesystem::path keep = database;
+    keep += ".before-restore";
+    const bool replacing = std::filesystem::exists(database);
+    restoreSqlite(file, database, keep);
+    // Run as root (sudo without -u), the new files would be root's and the service could not open
+    // them: they go to the data folder's owner.
+    struct stat folder {};
+    if (geteuid() == 0 && stat(line.dataFolder.c_str(), &folder) == 0 && folder.st_uid != 0)
+        for (const auto& path : {database, keep, line.dataFolder / "brackenfold-server.lock"})
+            if (std::filesystem::exists(path) && chown(path.c_str(), folder.st_uid, folder.st_gid) != 0)
+                std::cerr << "brackenfold-server: cannot give " << path.string()
+                          << " to the data folder's owner\n";
+    std::cout << "restored " << file.string() << " into " << database.string() << "\n";
+    if (replacing)
+        std::cout << "the database it replaced is kept as " << keep.string() << "\n";
+    return 0;
+}
+
 int serve(const CommandLine& line, Store& store)
 {
     Catalogue catalogue(*store.database);
     catalogue.importSeed(line.contentFolder / "catalogue");
     Services services(*store.database, catalogue, *store.loginThrottle, line.contentFolder,
                       line.rightAnswersPerSecond);
-    BackendServer server(services, line.dataFolder / "tls" / "server.crt",
-                         line.dataFolder / "tls" / "server.key", ServerLimits{.connections = line.connections});
+    if (!line.metricsTokenFile.empty())
+        services.metricsToken = readMetricsToken(line.metricsTokenFile);
+    const bool ownCertificate = !line.certificate.empty();
+    BackendServer server(services,
+                         ownCertificate ? line.certificate : line.dataFolder / "tls" / "server.crt",
+                         ownCertificate ? line.key : line.dataFolder / "tls" / "server.key",
+                         ServerLimits{.connections = line.connections});
     const int port = server.bind(line.address, line.port);
     const std::string host =
         line.address.find(':') != std::string::npos ? "[" + line.address + "]" : line.address;
@@ -90,6 +173,10 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
+    if (line.version) {
+        std::cout << versionLine() << "\n";
+        return 0;
+    }
     // Whatever this process creates (database, journal, folders) is its owner's alone, whoever
     // made the data folder and whatever the caller's umask.
     umask(077);
@@ -103,13 +190,36 @@ int main(int argc, char** argv)
         std::cerr << "brackenfold-server: warning: the password in --database is visible to every "
                      "user of this machine; keep it in ~/.pgpass or PGPASSFILE instead\n";
     try {
-        if (!line.dataFolder.empty())
-            prepareDataFolder(line.dataFolder);
-        Store store = openStore(line.databaseUri, line.dataFolder, line.databaseConnections);
-        if (!line.command.empty() && line.command.front() == "migrate")
-            return migrate(line, *store.database);
-        if (!line.command.empty())
+        const std::string command = line.command.empty() ? std::string() : line.command.front();
+        if (command == "backup" || command == "restore")
+            return backupOrRestore(line);
+        if (!command.empty()) {
+            // Only the server's first start makes a database; a command never does.
+            Store store = openStore(line.databaseUri, line.dataFolder, line.databaseConnections,
+                                    command == "migrate");
+            if (command == "migrate")
+                return migrate(line, *store.database);
             return runOperatorCommand(*store.database, line.command, std::cin, std::cout, std::cerr);
+        }
+        bf::setLogTimes(!loggingToJournal());
+        prepareDataFolder(line.dataFolder);
+        const bool onSqlite = line.databaseUri.empty();
+        // Held while serving: restore and a second server on this folder wait for none.
+        const std::optional<DataFolderLock> lock =
+            onSqlite ? DataFolderLock::tryTake(line.dataFolder) : std::optional<DataFolderLock>();
+        bool madeDatabase = false;
+        if (onSqlite) {
+            if (!lock) {
+                std::cerr << "brackenfold-server: another brackenfold-server serves "
+                          << line.dataFolder.string() << "\n";
+                return 1;
+            }
+            madeDatabase = !std::filesystem::exists(sqliteFile(line.dataFolder));
+        }
+        Store store = openStore(line.databaseUri, line.dataFolder, line.databaseConnections, true);
+        if (madeDatabase)
+            bf::logLine("brackenfold-server: made a new, empty database "
+                        + sqliteFile(line.dataFolder).string());
         return serve(line, store);
     } catch (const std::exception& error) {
         std::cerr << "brackenfold-server: " << error.what() << "\n";

@@ -8,11 +8,11 @@
 namespace bf::server {
 
 Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder,
-                int databaseConnections)
+                int databaseConnections, bool mayCreate)
 {
     Store store;
     if (databaseUri.empty()) {
-        store.database = std::make_unique<SqliteDatabase>(dataFolder / "brackenfold.sqlite3");
+        store.database = std::make_unique<SqliteDatabase>(sqliteFile(dataFolder), mayCreate);
         store.loginThrottle = std::make_unique<MemoryLoginThrottle>();
     } else {
         store.database = std::make_unique<PostgresDatabase>(
@@ -20,6 +20,11 @@ Store openStore(const std::string& databaseUri, const std::filesystem::path& dat
         store.loginThrottle = std::make_unique<StoredLoginThrottle>(*store.database);
     }
     return store;
+}
+
+std::filesystem::path sqliteFile(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / "brackenfold.sqlite3";
 }
 
 bool isPostgresUri(std::string_view uri)

@@ -16,10 +16,13 @@ struct Store {
     std::unique_ptr<LoginThrottle> loginThrottle;
 };
 
-// `databaseUri` empty: SQLite in `dataFolder`; otherwise PostgreSQL through at most
-// `databaseConnections` connections.
+// `databaseUri` empty: SQLite in `dataFolder`, made there only when `mayCreate`; otherwise
+// PostgreSQL through at most `databaseConnections` connections.
 Store openStore(const std::string& databaseUri, const std::filesystem::path& dataFolder,
-                int databaseConnections);
+                int databaseConnections, bool mayCreate);
+
+// The SQLite database of a data folder.
+std::filesystem::path sqliteFile(const std::filesystem::path& dataFolder);
 
 // True for the addresses --database takes: postgresql://… or postgres://…
 bool isPostgresUri(std::string_view uri);

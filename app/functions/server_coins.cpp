@@ -33,8 +33,9 @@ void refreshServerBalance()
                     if (!account || !account->coin || !Global::user || Global::user->token != token)
                         return;
                     showServerBalance(*account->coin);
-                    const UserController* controller = ControllerRegistry::find<UserController>();
-                    LocalStorage::saved(LocalStorage::setUser(controller ? controller->user.value() : *Global::user));
+                    // The signed-in player as held in memory, token and all: a screen's controller
+                    // may still be an earlier player's while the start route decides.
+                    LocalStorage::saved(LocalStorage::setUser(*Global::user));
                 },
                 [] { bf::logLine("The account's balance could not be fetched; the stored one stays"); });
 }

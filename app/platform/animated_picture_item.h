@@ -20,6 +20,8 @@ public:
     const QString& assetPath() const { return m_assetPath; }
     int frameCount() const { return int(m_frames.size()); }
     int currentFrame() const { return m_current; }
+    // One frame of the cycle, as drawn over boundingRect().
+    const QImage& frame(int index) const { return m_frames.at(std::size_t(index)).image; }
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

@@ -1,13 +1,17 @@
 #include "platform/text_item.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <cmath>
 #include <numbers>
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include "platform/image_blur.h"
@@ -29,6 +33,13 @@ QPainterPath glyphPaths(const QList<QGlyphRun>& runs, const std::function<QTrans
 }
 
 } // namespace
+
+bool carriesMarks(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    return std::any_of(decomposed.begin(), decomposed.end(),
+                       [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+}
 
 TextItem::TextItem(const QString& text, const TextStyle& style, QGraphicsItem* parent)
     : QGraphicsObject(parent), m_text(text), m_style(style)
@@ -94,25 +105,35 @@ void TextItem::shrinkToWidth(qreal width)
     }
 }
 
-void TextItem::relayout()
+struct TextItem::Laid {
+    std::unique_ptr<QTextLayout> layout;
+    qreal textWidth = 0;
+    qreal textHeight = 0;
+    qreal ascent = 0;
+    bool cut = false;
+};
+
+TextItem::Laid TextItem::layOut(const QList<QTextLayout::FormatRange>& room) const
 {
-    prepareGeometryChange();
     const QFont font = m_style.font();
     const QFontMetricsF metrics(font);
     QString shown = m_text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
-    QTextLayout layout(shown, font);
+    Laid laid;
+    laid.layout = std::make_unique<QTextLayout>(shown, font);
+    QTextLayout& layout = *laid.layout;
     QTextOption option;
     option.setWrapMode(m_wrapWidth && !m_arc ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
+    layout.setFormats(room);
 
     // The height each line takes when the style fixes it, else 0. (A plain number: an optional
     // here trips GCC 12's -Wmaybe-uninitialized in Release builds.)
     const qreal lineBox = m_style.lineHeight ? m_style.size * *m_style.lineHeight : 0;
     qreal laidOutHeight = 0;
-    auto layOut = [&](const QString& text) {
+    auto layOutText = [&](const QString& text) {
         layout.setText(text);
         layout.beginLayout();
         qreal y = 0;
@@ -133,16 +154,15 @@ void TextItem::relayout()
         layout.endLayout();
         laidOutHeight = y;
     };
-    layOut(shown);
-    m_cut = false;
+    layOutText(shown);
     if (m_maxLines > 0 && layout.lineCount() > m_maxLines) {
-        m_cut = true;
+        laid.cut = true;
         // Keep the lines that fit and end the last of them with an ellipsis.
         const QTextLine last = layout.lineAt(m_maxLines - 1);
         const QString kept = shown.left(last.textStart());
         const QString lastLine = shown.mid(last.textStart());
         const qreal room = m_wrapWidth ? *m_wrapWidth : last.naturalTextWidth();
-        layOut(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
+        layOutText(kept + metrics.elidedText(lastLine, Qt::ElideRight, room));
     }
 
     // A word too long for the wrap width is broken inside: the player reads it cut as well.
@@ -150,46 +170,116 @@ void TextItem::relayout()
     for (int i = 0; i + 1 < layout.lineCount(); ++i) {
         const int end = layout.lineAt(i).textStart() + layout.lineAt(i).textLength();
         if (end > 0 && end < laidOut.size() && laidOut[end - 1].isLetterOrNumber() && laidOut[end].isLetterOrNumber())
-            m_cut = true;
+            laid.cut = true;
     }
 
-    qreal textWidth = 0;
     for (int i = 0; i < layout.lineCount(); ++i)
-        textWidth = qMax(textWidth, layout.lineAt(i).naturalTextWidth());
-    const qreal textHeight = layout.lineCount() == 0 ? metrics.height()
-        : lineBox > 0                                 ? laidOutHeight
-                                                      : layout.lineAt(layout.lineCount() - 1).rect().bottom();
+        laid.textWidth = qMax(laid.textWidth, layout.lineAt(i).naturalTextWidth());
+    laid.textHeight = layout.lineCount() == 0 ? metrics.height()
+        : lineBox > 0                         ? laidOutHeight
+                                              : layout.lineAt(layout.lineCount() - 1).rect().bottom();
+    laid.ascent = metrics.ascent();
+    return laid;
+}
 
+QTransform TextItem::glyphPlace(const Laid& laid, const QTextLine& line, QPointF at) const
+{
     if (m_arc) {
+        // Glyph x along the arc; the baseline sits on the circle.
         const qreal radius = m_arc->radius;
-        const QPointF centre(radius, radius);
-        const qreal ascent = metrics.ascent();
-        m_lines = {glyphPaths(layout.glyphRuns(), [&](QPointF at) {
-            // Glyph x along the arc; the baseline sits on the circle.
-            const qreal degrees = m_arc->centreDegrees + (at.x() - textWidth / 2) / radius * 180.0 / std::numbers::pi;
-            QTransform place;
-            place.translate(centre.x(), centre.y());
-            place.rotate(degrees);
-            place.translate(0, -radius + (at.y() - ascent));
-            return place;
-        })};
-        m_size = QSizeF(2 * radius, 2 * radius);
+        const qreal degrees =
+            m_arc->centreDegrees + (at.x() - laid.textWidth / 2) / radius * 180.0 / std::numbers::pi;
+        QTransform place;
+        place.translate(radius, radius);
+        place.rotate(degrees);
+        place.translate(0, -radius + (at.y() - laid.ascent));
+        return place;
+    }
+    const qreal boxWidth = m_wrapWidth.value_or(laid.textWidth);
+    qreal shift = 0;
+    if (m_alignment & Qt::AlignHCenter)
+        shift = (boxWidth - line.naturalTextWidth()) / 2;
+    else if (m_alignment & Qt::AlignRight)
+        shift = boxWidth - line.naturalTextWidth();
+    return QTransform::fromTranslate(at.x() + shift, at.y());
+}
+
+QList<QTextLayout::FormatRange> TextItem::markRoom(const Laid& laid) const
+{
+    // Marks reach past their letter's room: a circumflex with a tone mark beside it, a horn.
+    // Where one would touch the letter before or after it (closer than a twentieth of the
+    // size), the letter on the left of the pair gets that much more room after it.
+    const qreal clearance = m_style.size / 20;
+    const qreal step = m_style.size / 40;
+    const qreal most = m_style.size / 3;
+    const std::vector<Letter> seen = lettersOf(laid);
+    std::map<int, qreal> extra; // text position of the letter on the left → room added
+    const auto touches = [&](const QPainterPath& mark, const QPainterPath& other, qreal shift) {
+        for (const QPointF offset : {QPointF(clearance, 0), QPointF(-clearance, 0), QPointF(0, clearance),
+                                     QPointF(0, -clearance), QPointF()})
+            if (other.intersects(mark.translated(offset + QPointF(shift, 0))))
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i].base.isEmpty())
+            continue;
+        // The base a little grown, so that its edges drawn a hair apart are not taken for marks.
+        QPainterPathStroker edge;
+        edge.setWidth(m_style.size / 25);
+        const QPainterPath mark = seen[i].outline.subtracted(seen[i].base.united(edge.createStroke(seen[i].base)));
+        if (mark.isEmpty())
+            continue;
+        // The neighbour on the left moves left of the mark, the one on the right moves right.
+        for (const std::size_t j : {i - 1, i + 1}) {
+            if (j >= seen.size() || seen[j].line != seen[i].line)
+                continue;
+            const bool left = j < i;
+            const QPainterPath& other = seen[j].outline;
+            if (!touches(mark, other, 0))
+                continue;
+            qreal room = step;
+            while (room < most && touches(mark, other, left ? room : -room))
+                room += step;
+            const int at = left ? seen[j].end - 1 : seen[i].end - 1;
+            extra[at] = qMax(extra[at], room);
+        }
+    }
+    QList<QTextLayout::FormatRange> ranges;
+    for (const auto& [at, room] : extra) {
+        QTextLayout::FormatRange range;
+        range.start = at;
+        range.length = 1;
+        range.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        range.format.setFontLetterSpacing(m_style.letterSpacing + room);
+        ranges.append(range);
+    }
+    return ranges;
+}
+
+void TextItem::relayout()
+{
+    prepareGeometryChange();
+    Laid laid = layOut({});
+    if (carriesMarks(m_text))
+        if (const QList<QTextLayout::FormatRange> room = markRoom(laid); !room.isEmpty())
+            laid = layOut(room);
+    const QTextLayout& layout = *laid.layout;
+    m_cut = laid.cut;
+    m_lines.clear();
+    if (m_arc) {
+        const QTextLine first = layout.lineAt(0);
+        m_lines = {glyphPaths(layout.glyphRuns(), [&](QPointF at) { return glyphPlace(laid, first, at); })};
+        m_size = QSizeF(2 * m_arc->radius, 2 * m_arc->radius);
     } else {
-        const qreal boxWidth = m_wrapWidth.value_or(textWidth);
-        m_lines.clear();
+        const QFontMetricsF metrics(m_style.font());
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
-            qreal shift = 0;
-            if (m_alignment & Qt::AlignHCenter)
-                shift = (boxWidth - line.naturalTextWidth()) / 2;
-            else if (m_alignment & Qt::AlignRight)
-                shift = boxWidth - line.naturalTextWidth();
-            QPainterPath glyphs = glyphPaths(line.glyphRuns(), [&](QPointF at) {
-                return QTransform::fromTranslate(at.x() + shift, at.y());
-            });
+            QPainterPath glyphs = glyphPaths(line.glyphRuns(), [&](QPointF at) { return glyphPlace(laid, line, at); });
             if (m_style.underline) {
                 // Joined with the glyphs (not just added, whose windings could cancel where the
                 // line crosses a descender), so it takes the text's fill, outline and shadows.
+                const qreal shift = glyphPlace(laid, line, QPointF()).dx();
                 const qreal baseline = line.position().y() + line.ascent();
                 QPainterPath underline;
                 underline.addRect(QRectF(shift, baseline + metrics.underlinePos(), line.naturalTextWidth(),
@@ -199,7 +289,7 @@ void TextItem::relayout()
             }
             m_lines.push_back(std::move(glyphs));
         }
-        m_size = QSizeF(boxWidth, textHeight);
+        m_size = QSizeF(m_wrapWidth.value_or(laid.textWidth), laid.textHeight);
     }
     m_glyphBounds = QRectF();
     for (QPainterPath& line : m_lines) {
@@ -217,6 +307,54 @@ void TextItem::relayout()
     m_bounds = withShadows;
     m_shadowImages.clear();
     update();
+}
+
+std::vector<TextItem::Letter> TextItem::letters() const
+{
+    Laid laid = layOut({});
+    if (carriesMarks(m_text))
+        if (const QList<QTextLayout::FormatRange> room = markRoom(laid); !room.isEmpty())
+            laid = layOut(room);
+    return lettersOf(laid);
+}
+
+std::vector<TextItem::Letter> TextItem::lettersOf(const Laid& laid) const
+{
+    std::vector<Letter> out;
+    const QTextLayout& layout = *laid.layout;
+    const QString text = layout.text();
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0; from < text.size();) {
+        graphemes.setPosition(from);
+        const qsizetype to = qMax(from + 1, graphemes.toNextBoundary());
+        const QString letter = text.mid(from, to - from);
+        const QTextLine line = layout.lineForTextPosition(int(from));
+        const QList<QGlyphRun> runs =
+            line.isValid() ? layout.glyphRuns(int(from), int(to - from)) : QList<QGlyphRun>();
+        const auto place = [&](QPointF at) { return glyphPlace(laid, line, at); };
+        Letter seen{.text = letter,
+                    .outline = glyphPaths(runs, place),
+                    .base = {},
+                    .line = line.lineNumber(),
+                    .start = int(from),
+                    .end = int(to)};
+        // A letter with marks: its base letter's own glyph, drawn where the letter's first glyph is.
+        if (carriesMarks(letter) && !runs.isEmpty() && !runs.front().glyphIndexes().isEmpty()) {
+            const QString decomposed = letter.normalized(QString::NormalizationForm_D);
+            const QRawFont font = runs.front().rawFont();
+            // An "i" under a mark loses its dot: its base is the dotless "ı" where the font has one.
+            QString letterAlone = decomposed.left(1);
+            if (letterAlone == QLatin1String("i") && font.supportsCharacter(QChar(0x0131)))
+                letterAlone = QChar(0x0131);
+            const QList<quint32> base = font.glyphIndexesForString(letterAlone);
+            if (!base.isEmpty() && base.front() != 0)
+                seen.base = place(runs.front().positions().front()).map(font.pathForGlyph(base.front()));
+        }
+        if (!seen.outline.isEmpty())
+            out.push_back(std::move(seen));
+        from = to;
+    }
+    return out;
 }
 
 bool TextItem::hasGlyphs() const

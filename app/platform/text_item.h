@@ -8,8 +8,13 @@
 #include <QGraphicsObject>
 #include <QImage>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include "platform/text_style.h"
+
+// Whether a letter of `text` carries a mark over, under or beside it (a tone mark, a breve, a
+// circumflex, a horn): such marks reach past their letter's own room.
+bool carriesMarks(const QString& text);
 
 class TextItem : public QGraphicsObject {
     Q_OBJECT
@@ -47,10 +52,34 @@ public:
     // unlike size(), it follows the letters' real extent above and below the line box.
     QRectF inkRect() const;
 
+    // One letter as the player reads it (a base letter with its marks) and its glyphs' outline,
+    // in item coordinates. `base` is the base letter alone, drawn in its place, when the letter
+    // carries marks (tone marks, breve, circumflex, horn...): what lies outside it is the marks.
+    struct Letter {
+        QString text;
+        QPainterPath outline;
+        QPainterPath base;
+        int line = 0;  // the line it is laid out on
+        int start = 0; // its place in the laid-out text (after a line limit's ellipsis)
+        int end = 0;
+    };
+    // Laid out again on each call: for checks of what a player sees, not for painting.
+    std::vector<Letter> letters() const;
+
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 private:
+    struct Laid;
+    // The text laid out in the style: lines, wrapping, the line limit's ellipsis; `room` widens
+    // single letters (see markRoom).
+    Laid layOut(const QList<QTextLayout::FormatRange>& room) const;
+    // The letters whose marks would touch a neighbour on their line, with the room that keeps
+    // them apart.
+    QList<QTextLayout::FormatRange> markRoom(const Laid& laid) const;
+    std::vector<Letter> lettersOf(const Laid& laid) const;
+    // Where a glyph laid out at `at` in `line` is drawn, in item coordinates.
+    QTransform glyphPlace(const Laid& laid, const QTextLine& line, QPointF at) const;
     void relayout();
     bool hasGlyphs() const;
     // The lines' outlines in `outline` (when the style has an outline), then their fill in

@@ -45,7 +45,7 @@ DesktopUrlOpener::DesktopUrlOpener(QString helperPath, QStringList webViewPrefix
         const QString helper = QString::fromLatin1(webview::helperName);
         m_helperPath = gameFolder.exists(helper)
                            ? gameFolder.filePath(helper)
-                           : gameFolder.filePath(QStringLiteral(BRACKENFOLD_HELPERS_FROM_BINDIR "/") + helper);
+                           : gameFolder.filePath(QStringLiteral(BRACKENFOLD_HELPERS_FROM_GAME "/") + helper);
     }
     if (m_webViewPrefixes.isEmpty())
         m_webViewPrefixes = webview::deploymentTrust().prefixes;

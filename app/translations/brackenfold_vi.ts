@@ -4,8 +4,8 @@
 <context>
     <name>AboutPage</name>
     <message>
-        <source>We made this little game to help children learn why wild animals need protecting, and to meet some of Vietnam&apos;s endangered animals up close, so that more people will stand up for them. We thank our families for their patience, our teachers for their guidance, and every friend and supporter who played our early versions, as well as our sponsor, who made this work possible. Our warm thanks also go to our partner conservation organisation, whose rescue teams care for these animals every day; you can support them through their donation page, which you will find in this game.</source>
-        <translation>Chúng mình làm trò chơi nhỏ này để giúp các bạn nhỏ hiểu vì sao động vật hoang dã cần được bảo vệ, và để được gặp thật gần một vài loài vật quý hiếm của Việt Nam, để ngày càng nhiều người đứng lên bảo vệ chúng. Cảm ơn gia đình đã luôn kiên nhẫn, thầy cô đã tận tình chỉ bảo, các bạn bè và những người đã chơi thử những phiên bản đầu tiên, cùng nhà tài trợ đã giúp công việc này thành hiện thực. Chúng mình cũng cảm ơn tổ chức bảo tồn đối tác, nơi các đội cứu hộ ngày ngày chăm sóc những loài vật này; bạn có thể ủng hộ họ qua trang quyên góp có trong trò chơi.</translation>
+        <source>We made this little game to help children learn why wild animals need protecting. In it you meet four animals of Asia up close: the saola of the forests of Vietnam and Laos, the Javan rhino, which once lived in Vietnam too, the giant panda and the pika. We hope more people will stand up for them. We thank our families for their patience, our teachers for their guidance, and every friend and supporter who played our early versions, as well as our sponsor, who made this work possible. Our warm thanks also go to our partner conservation organisation, whose rescue teams care for wild animals every day; you can support them through their donation page, which you will find in this game.</source>
+        <translation>Chúng mình làm trò chơi nhỏ này để giúp các bạn nhỏ hiểu vì sao động vật hoang dã cần được bảo vệ. Trong trò chơi, bạn được gặp thật gần bốn loài vật của châu Á: sao la ở rừng Việt Nam và Lào, tê giác Java, loài từng sống cả ở Việt Nam, gấu trúc lớn và thỏ pika. Mong rằng ngày càng nhiều người sẽ chung tay bảo vệ chúng. Cảm ơn gia đình đã luôn kiên nhẫn, thầy cô đã tận tình chỉ bảo, các bạn bè và những người đã chơi thử những phiên bản đầu tiên, cùng nhà tài trợ đã giúp công việc này thành hiện thực. Chúng mình cũng cảm ơn tổ chức bảo tồn đối tác, nơi các đội cứu hộ ngày ngày chăm sóc động vật hoang dã; bạn có thể ủng hộ họ qua trang quyên góp có trong trò chơi.</translation>
     </message>
     <message>
         <source>Acknowledgments</source>
@@ -35,7 +35,7 @@
     </message>
     <message>
         <source>Okay!</source>
-        <translation>Đồng ý!</translation>
+        <translation>Xong!</translation>
     </message>
 </context>
 <context>
@@ -43,8 +43,8 @@
     <message>
         <source>Choose your
 animals</source>
-        <translation>Con vật nào
-bạn chọn?</translation>
+        <translation>Bạn chọn
+con vật nào?</translation>
     </message>
     <message>
         <source>Panda</source>
@@ -78,7 +78,7 @@ bạn chọn?</translation>
     <name>DonateThanksPage</name>
     <message>
         <source>Thanks for donating</source>
-        <translation>Cảm ơn bạn đã ủng hộ</translation>
+        <translation>Cảm ơn bạn đã quyên góp</translation>
     </message>
 </context>
 <context>
@@ -104,11 +104,11 @@ bạn chọn?</translation>
     </message>
     <message>
         <source>The answer is not valid UTF-8 text.</source>
-        <translation>Máy chủ gửi về dữ liệu không đọc được (không phải UTF-8).</translation>
+        <translation>Máy chủ gửi về một câu trả lời bị hỏng, trò chơi không đọc được. Bạn hãy thử lại sau nhé.</translation>
     </message>
     <message>
         <source>The answer is not valid ASCII text.</source>
-        <translation>Máy chủ gửi về dữ liệu không đọc được (không phải ASCII).</translation>
+        <translation>Máy chủ gửi về một câu trả lời bị hỏng, trò chơi không đọc được. Bạn hãy thử lại sau nhé.</translation>
     </message>
 </context>
 <context>
@@ -137,8 +137,8 @@ bạn chọn?</translation>
 Welcome to
 our app!</source>
         <translation>Chào!
-Mừng bạn
-đến chơi!</translation>
+Rất vui được
+gặp bạn!</translation>
     </message>
     <message>
         <source>Shop</source>
@@ -194,7 +194,7 @@ Mừng bạn
     </message>
     <message>
         <source>Name</source>
-        <translation>Tên</translation>
+        <translation>Tên đăng nhập</translation>
     </message>
     <message>
         <source>Password</source>
@@ -221,7 +221,7 @@ Mừng bạn
     </message>
     <message>
         <source>Name ( do not use your usual name )</source>
-        <translation>Tên ( đừng dùng tên thật của bạn )</translation>
+        <translation>Tên (đừng dùng tên thật của bạn)</translation>
     </message>
     <message>
         <source>Input your name</source>
@@ -253,7 +253,7 @@ Mừng bạn
     </message>
     <message>
         <source>Make a</source>
-        <translation>Mở</translation>
+        <translation>Tạo</translation>
     </message>
     <message>
         <source>NEW ACCOUNT</source>
@@ -275,7 +275,7 @@ Mừng bạn
     <name>OkayButton</name>
     <message>
         <source>Okay!</source>
-        <translation>Đồng ý!</translation>
+        <translation>OK!</translation>
     </message>
 </context>
 <context>
@@ -300,7 +300,7 @@ tài khoản!</translation>
     </message>
     <message>
         <source>Okay!</source>
-        <translation>Đồng ý!</translation>
+        <translation>Xong!</translation>
     </message>
 </context>
 <context>

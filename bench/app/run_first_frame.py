@@ -9,6 +9,10 @@ both alike: the empty window and the game, `runs` times each (median first frame
 memory then); then, with --memory, one home_memory_bench: the home screen at 1600 x 1000 with
 the music on, and its growth over `answers` quiz answers and `visits` visits of every screen.
 Each process gets an empty data folder, like a first start.
+
+The load average is printed before and after each part, with a warning when it is above 0.5: a
+ratio against the empty window shrinks on a busy machine (the yardstick slows more than the game),
+so only figures taken below it say whether the first-frame goal holds.
 """
 import os
 import statistics
@@ -16,6 +20,20 @@ import subprocess
 import sys
 import tempfile
 import time
+
+
+QUIET_LOAD = 0.5
+
+
+def load_average(when):
+    """Prints the load averages (1, 5, 15 minutes); returns True when the machine was quiet."""
+    one, five, fifteen = os.getloadavg()
+    print(f"load average {when}: {one:.2f} {five:.2f} {fifteen:.2f}", flush=True)
+    if one > QUIET_LOAD:
+        print(f"WARNING: load average {one:.2f} is above {QUIET_LOAD} {when}: the machine is busy, "
+              f"the figures below are not those of a quiet machine", flush=True)
+        return False
+    return True
 
 
 def values_of(output):
@@ -54,10 +72,12 @@ def main():
     # Warm the page cache and the font cache for both.
     first_frame(empty_binary)
     first_frame(binary)
+    quiet = load_average("before the first-frame runs")
     empty, game = [], []
     for _ in range(runs):
         empty.append(first_frame(empty_binary))
         game.append(first_frame(binary))
+    quiet = load_average("after the first-frame runs") and quiet
 
     def report(name, results):
         times = [t for t, _ in results]
@@ -70,10 +90,13 @@ def main():
     print(f"{runs} runs each, alternating")
     empty_ms = report("empty Qt Widgets window", empty)
     game_ms = report("game", game)
-    print(f"game / empty window, first frame: {game_ms / empty_ms:.2f} x")
+    print(f"game / empty window, first frame: {game_ms / empty_ms:.2f} x"
+          + ("" if quiet else f" (WARNING: load average above {QUIET_LOAD}, a busy machine)"))
 
     if memory_arguments:
+        load_average("before the memory run")
         figures, values = home_memory(memory_arguments[0], memory_arguments[1:])
+        load_average("after the memory run")
         print(f"home screen at 1600 x 1000, music on: {figures['home']:.1f} MB")
         print(f"after one visit of every screen: {figures['warm']:.1f} MB")
         print(f"after {values['answers']} quiz answers and {values['visits']} visits of every screen: "

@@ -1,4 +1,5 @@
 // users/...: sign-in, new accounts, coins and deleting an account.
+#include "http/child_messages.h"
 #include "http/guarded.h"
 #include "http/routes.h"
 #include "http/services.h"
@@ -10,7 +11,6 @@ namespace bf::server {
 
 namespace {
 
-constexpr char kLoginRefused[] = "The user name or password is not correct";
 
 Json userJson(const Account& account, std::optional<std::string> token = std::nullopt)
 {
@@ -34,9 +34,7 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
     }
     const auto wait = services.loginThrottle.admit(userName);
     if (wait.count() > 0) {
-        answerFailure(response, 429,
-                      "Too many wrong passwords for this account. Please wait "
-                          + std::to_string(wait.count()) + " seconds and try again");
+        answerFailure(response, 429, messages::tooManyWrongPasswords(messageLanguage(request), wait.count()));
         return;
     }
     const auto account = services.accounts.byUserName(userName);
@@ -46,7 +44,7 @@ void login(Services& services, const httplib::Request& request, httplib::Respons
     else
         services.passwords.verifyNobody(password); // the same time as for a real account
     if (!accepted) {
-        answerFailure(response, 401, kLoginRefused);
+        answerFailure(response, 401, messages::loginRefused(messageLanguage(request)));
         return;
     }
     services.loginThrottle.recordSuccess(userName);
@@ -67,16 +65,15 @@ void registerAccount(Services& services, const httplib::Request& request,
         answerFailure(response, 400, *problem);
         return;
     }
-    constexpr char kTaken[] = "This user name is already taken, please choose another one";
     if (services.accounts.byUserName(*form.username)) {
-        answerFailure(response, 409, kTaken);
+        answerFailure(response, 409, messages::userNameTaken(messageLanguage(request)));
         return;
     }
     const std::string hash = services.passwords.hash(*form.password);
     const auto id =
         services.accounts.create(*form.username, *form.fullName, hash, secondsSinceEpoch());
     if (!id) {
-        answerFailure(response, 409, kTaken);
+        answerFailure(response, 409, messages::userNameTaken(messageLanguage(request)));
         return;
     }
     answerValue(response, User{.id = *id, .fullName = *form.fullName, .coin = 0}.toJson());

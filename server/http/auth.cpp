@@ -1,5 +1,6 @@
 #include "http/auth.h"
 
+#include "http/child_messages.h"
 #include "http/envelope.h"
 #include "security/secrets.h"
 
@@ -64,8 +65,7 @@ std::optional<Account> Authenticator::addCoins(const httplib::Request& request,
     });
     // withToken answered 401 for the missing account; the cap's refusal is a 429 instead.
     if (refused)
-        answerFailure(response, 429,
-                      "Too many right answers in a short time. Please wait a moment and try again");
+        answerFailure(response, 429, messages::tooManyRightAnswers(messageLanguage(request)));
     return account;
 }
 

@@ -28,11 +28,40 @@ using Clock = std::chrono::steady_clock;
 // Requests are handled start to end on one pool thread, so the start time can live there.
 thread_local std::optional<Clock::time_point> requestStart;
 
-constexpr std::array<std::string_view, 19> kKnownPaths = {
+constexpr std::array<std::string_view, 21> kKnownPaths = {
     "/users/login", "/users/register", "/users/me", "/users/add-coin", "/users/diff-coin", "/users/delete",
     "/pets", "/pets/add", "/pets/update-age-stage", "/pets/import-guest", "/pets/add-accessory",
     "/pets/accessory-bind", "/pets/accessory-unbind", "/animals", "/animals/accessory",
-    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/"};
+    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/health",
+    "/metrics", "/"};
+
+// The metrics' label for a path: one of a fixed few, whatever paths clients make up.
+std::string_view routeLabel(std::string_view path)
+{
+    if (std::find(kKnownPaths.begin(), kKnownPaths.end(), path) != kKnownPaths.end())
+        return path;
+    if (path.starts_with("/Images/"))
+        return "/Images";
+    if (path.starts_with("/videos/"))
+        return "/videos";
+    return "other";
+}
+
+// Counts the connections being served for the metrics.
+class CountedConnectionThreads final : public ConnectionThreads {
+public:
+    CountedConnectionThreads(int limit, Metrics& metrics) : ConnectionThreads(limit), m_metrics(metrics) {}
+    void enqueue(std::function<void()> serveConnection) override
+    {
+        ConnectionThreads::enqueue([&metrics = m_metrics, serve = std::move(serveConnection)] {
+            const Metrics::OpenConnection open(metrics);
+            serve();
+        });
+    }
+
+private:
+    Metrics& m_metrics;
+};
 
 // Paths come from anybody: keep the log to one printable line.
 std::string printable(std::string_view path)
@@ -45,7 +74,8 @@ std::string printable(std::string_view path)
     return out;
 }
 
-void logRequest(const httplib::Request& request, const httplib::Response& response)
+// Logs the request's line; the seconds it took.
+double logRequest(const httplib::Request& request, const httplib::Response& response)
 {
     static std::mutex logMutex;
     double milliseconds = 0;
@@ -60,6 +90,7 @@ void logRequest(const httplib::Request& request, const httplib::Response& respon
                              + std::to_string(response.status) + " " + elapsed + " ms";
     std::lock_guard lock(logMutex);
     logLine(line);
+    return milliseconds / 1000;
 }
 
 httplib::Server::HandlerResponse describeError(const httplib::Request& request,
@@ -104,7 +135,10 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
     m_connectionLimits->watch(m_server->ssl_context());
     auto& server = *m_server;
     const int connections = limits.connections;
-    server.new_task_queue = [connections] { return new ConnectionThreads(connections); };
+    Metrics& metrics = services.metrics;
+    server.new_task_queue = [connections, &metrics] {
+        return new CountedConnectionThreads(connections, metrics);
+    };
     // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(limits.maxBodyBytes);
@@ -131,8 +165,8 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
         response.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
     });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        logRequest(request, response);
+    server.set_logger([this, &metrics](const httplib::Request& request, const httplib::Response& response) {
+        metrics.request(routeLabel(request.path), response.status, logRequest(request, response));
         m_connectionLimits->answered(request.ssl,
                                      response.get_header_value("Connection") == "close");
     });
@@ -157,6 +191,7 @@ BackendServer::BackendServer(Services& services, const std::filesystem::path& ce
     addPetRoutes(server, services);
     addCatalogueRoutes(server, services);
     addContentRoutes(server, services);
+    addOperationsRoutes(server, services);
 }
 
 BackendServer::~BackendServer() = default;

@@ -1,4 +1,5 @@
 // pets/...: the signed-in player's pet of each animal kind and its accessories.
+#include "http/child_messages.h"
 #include "http/guarded.h"
 #include "http/routes.h"
 #include "http/services.h"
@@ -185,8 +186,7 @@ void changeAccessory(Services& services, AccessoryAction action, const httplib::
         return;
     case PetOutcome::NotEnoughCoins:
         answerFailure(response, 409,
-                      "Not enough coins! An accessory costs " + std::to_string(kAccessoryPrice)
-                          + " coins and you have " + std::to_string(change.balance) + ".");
+                      messages::notEnoughCoins(messageLanguage(request), kAccessoryPrice, change.balance));
         return;
     case PetOutcome::AlreadyExists: break;
     }

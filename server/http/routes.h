@@ -14,5 +14,7 @@ void addPetRoutes(httplib::Server& server, Services& services);
 void addCatalogueRoutes(httplib::Server& server, Services& services);
 // Animal pictures, video stand-ins and the campaign page.
 void addContentRoutes(httplib::Server& server, Services& services);
+// health and metrics, for the operator.
+void addOperationsRoutes(httplib::Server& server, Services& services);
 
 } // namespace bf::server

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "http/auth.h"
 #include "http/login_throttle.h"
+#include "http/metrics.h"
 #include "http/right_answer_cap.h"
 #include "security/passwords.h"
 #include "store/accounts.h"
@@ -17,7 +19,7 @@ namespace bf::server {
 struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
              std::filesystem::path contentFolder, int rightAnswersPerSecond)
-        : accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
+        : database(database), accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
           loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
           content(std::move(contentFolder))
     {
@@ -26,6 +28,7 @@ struct Services {
     // Right answers one account may send at once before the per-second cap holds it back.
     static constexpr int kRightAnswerBurst = 5;
 
+    Database& database;
     Accounts accounts;
     Pets pets;
     Catalogue& catalogue;
@@ -34,6 +37,11 @@ struct Services {
     LoginThrottle& loginThrottle;
     RightAnswerCap rightAnswers;
     std::filesystem::path content;
+    Metrics metrics;
+    // Empty: GET /metrics answers loopback clients only. Otherwise it answers whoever sends it
+    // as a bearer token, and nobody else (behind a proxy on the same machine every client would
+    // look like loopback).
+    std::string metricsToken;
 };
 
 } // namespace bf::server

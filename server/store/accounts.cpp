@@ -230,4 +230,45 @@ bool Accounts::setAdmin(std::string_view userName, bool admin)
     });
 }
 
+bool Accounts::resetPassword(std::string_view userName, std::string_view passwordHash)
+{
+    return m_database.write([&](Connection& connection) -> bool {
+        std::string id;
+        {
+            Statement select = connection.prepare("SELECT id FROM users WHERE username = ?1");
+            select.bind(1, userName);
+            if (!select.step())
+                return false;
+            id = select.text(0);
+        }
+        connection.prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1")
+            .bind(1, id)
+            .bind(2, passwordHash)
+            .run();
+        connection.prepare("DELETE FROM tokens WHERE user_id = ?1").bind(1, id).run();
+        return true;
+    });
+}
+
+std::vector<AccountListing> Accounts::list()
+{
+    auto connection = m_database.connection();
+    Statement select = connection->prepare(
+        "SELECT u.username, u.full_name, u.coin, u.is_admin, u.created_at, "
+        "(SELECT max(t.expires_at) FROM tokens t WHERE t.user_id = u.id) "
+        "FROM users u ORDER BY lower(u.username), u.username");
+    std::vector<AccountListing> accounts;
+    while (select.step()) {
+        AccountListing account{.username = select.text(0),
+                               .fullName = select.text(1),
+                               .coin = select.integer(2),
+                               .admin = select.integer(3) != 0,
+                               .createdAt = select.integer(4)};
+        if (!select.isNull(5))
+            account.newestTokenExpiry = select.integer(5);
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
+}
+
 } // namespace bf::server

@@ -22,6 +22,18 @@ struct Account {
     bool admin = false;
 };
 
+// One row of the operator's list of accounts.
+struct AccountListing {
+    std::string username;
+    std::string fullName;
+    std::int64_t coin = 0;
+    bool admin = false;
+    std::int64_t createdAt = 0;
+    // When its newest token expires (expired ones stay until the account's next login): the last
+    // sign-in was a token's lifetime before. None when it holds no token.
+    std::optional<std::int64_t> newestTokenExpiry;
+};
+
 class Accounts {
 public:
     explicit Accounts(Database& database);
@@ -53,6 +65,11 @@ public:
 
     // False when there is no such user.
     bool setAdmin(std::string_view userName, bool admin);
+    // Replaces the password hash and ends every token of the account, in one write; false when
+    // there is no such user.
+    bool resetPassword(std::string_view userName, std::string_view passwordHash);
+    // Every account, by user name.
+    std::vector<AccountListing> list();
 
 private:
     struct CoinGrant {

@@ -16,6 +16,18 @@ Database::Lease Database::connection()
 {
     std::unique_lock lock(m_mutex);
     if (!hasRoom() || !m_waiting.empty()) {
+        const auto since = std::chrono::steady_clock::now();
+        struct Waited {
+            Database& database;
+            std::chrono::steady_clock::time_point since;
+            ~Waited()
+            {
+                database.m_waitNanos += static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now() - since).count());
+                ++database.m_waits;
+            }
+        } waited{*this, since};
         std::condition_variable turn;
         m_waiting.push_back(&turn);
         const bool served = turn.wait_for(lock, kLeaseWait, [this, &turn] {

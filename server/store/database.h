@@ -5,6 +5,8 @@
 // which only a store that commits each write alone is given (see groupsCommits()).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -113,6 +115,7 @@ public:
     template <class Job>
     auto write(Job&& job) -> std::invoke_result_t<Job&, Connection&>
     {
+        const WriteTimer timer(*this);
         using Result = std::invoke_result_t<Job&, Connection&>;
         if constexpr (std::is_void_v<Result>) {
             runWrite([&job](Connection& connection) { job(connection); });
@@ -129,6 +132,7 @@ public:
     template <class Job>
     auto writeStatement(Job&& job) -> std::invoke_result_t<Job&, Connection&>
     {
+        const WriteTimer timer(*this);
         using Result = std::invoke_result_t<Job&, Connection&>;
         std::optional<Result> result;
         runStatementWrite([&job, &result](Connection& connection) { result.emplace(job(connection)); });
@@ -152,6 +156,16 @@ public:
 
     // A connection for the calling thread's reads.
     Lease connection();
+
+    // Totals for the server's metrics.
+    struct Timing {
+        double seconds = 0;
+        std::uint64_t count = 0;
+    };
+    // Leases that had to wait for a free connection, and how long they waited.
+    Timing connectionWaits() const { return timing(m_waitNanos, m_waits); }
+    // Writes, from being asked for to their commit (a queue's wait included).
+    Timing writeTimes() const { return timing(m_writeNanos, m_writes); }
 
     // Runs `work` while no other server instance on this database runs its own: schema changes
     // and the seed import, when several instances start together.
@@ -179,6 +193,30 @@ protected:
     virtual std::unique_ptr<Connection> open() = 0;
 
 private:
+    class WriteTimer {
+    public:
+        explicit WriteTimer(Database& database)
+            : m_database(database), m_start(std::chrono::steady_clock::now()) {}
+        WriteTimer(const WriteTimer&) = delete;
+        WriteTimer& operator=(const WriteTimer&) = delete;
+        ~WriteTimer()
+        {
+            m_database.m_writeNanos += static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now() - m_start).count());
+            ++m_database.m_writes;
+        }
+
+    private:
+        Database& m_database;
+        std::chrono::steady_clock::time_point m_start;
+    };
+    static Timing timing(const std::atomic<std::uint64_t>& nanos,
+                         const std::atomic<std::uint64_t>& count)
+    {
+        return Timing{.seconds = static_cast<double>(nanos.load()) / 1e9, .count = count.load()};
+    }
+
     void giveBack(std::unique_ptr<Connection> connection);
     bool hasRoom() const { return m_maxConnections == 0 || m_leased < m_maxConnections; }
     // Wakes the longest waiting request when a connection is free for it.
@@ -191,6 +229,10 @@ private:
     std::deque<std::condition_variable*> m_waiting;
     std::size_t m_leased = 0;
     std::vector<std::unique_ptr<Connection>> m_idle;
+    std::atomic<std::uint64_t> m_waitNanos{0};
+    std::atomic<std::uint64_t> m_waits{0};
+    std::atomic<std::uint64_t> m_writeNanos{0};
+    std::atomic<std::uint64_t> m_writes{0};
 };
 
 } // namespace bf::server

@@ -160,8 +160,13 @@ void SqliteTransaction::commit()
     m_open = false;
 }
 
-SqliteDatabase::SqliteDatabase(std::filesystem::path file) : Database(0), m_file(std::move(file))
+SqliteDatabase::SqliteDatabase(std::filesystem::path file, bool mayCreate)
+    : Database(0), m_file(std::move(file))
 {
+    // A mistyped folder must not become a new, empty set of accounts.
+    if (!mayCreate && !std::filesystem::exists(m_file))
+        throw StoreError("no database at " + m_file.string()
+                         + " (is --data right? the server makes it on its first start)");
     {
         SqliteConnection first(m_file);
         migrateSqlite(first);

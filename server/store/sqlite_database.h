@@ -77,8 +77,9 @@ private:
 
 class SqliteDatabase final : public Database {
 public:
-    // Opens (creating when needed) and migrates the database file.
-    explicit SqliteDatabase(std::filesystem::path file);
+    // Opens and migrates the database file; makes it when it is missing only if `mayCreate`,
+    // else throws StoreError naming the file.
+    explicit SqliteDatabase(std::filesystem::path file, bool mayCreate = true);
 
     // One process owns a SQLite file: there is nobody else to wait for.
     void whileAlone(const std::function<void()>& work) override { work(); }

@@ -38,8 +38,6 @@ if declare -F prepare_content >/dev/null; then
   mkdir -p "$content/catalogue"
   prepare_content "$content"
 fi
-# A scenario may prepare the data folder (operator commands) before the backend starts.
-if declare -F before_backend >/dev/null; then before_backend; fi
 "$server" --data "$work/server" --content "$content" --address 127.0.0.1 --port 0 \
   >"$work/server.log" 2>&1 &
 server_pid=$!
@@ -51,6 +49,8 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -n "$port" ] || fail "the backend did not report its port"
+# A scenario may make accounts with the operator commands once the backend has made its database.
+if declare -F after_backend >/dev/null; then after_backend; fi
 
 export BRACKENFOLD_E2E_BACKEND="https://localhost:$port/"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"

@@ -28,10 +28,10 @@ settle 01-welcome
 
 tap_settled 400 351 02-play-without-account # "Chơi không cần tài khoản"
 enter_text 400 331 "Mai Anh"
-tap_settled 400 473 03-choose-animal # "Đồng ý!"
+tap_settled 400 473 03-choose-animal # "Xong!"
 tap_settled 110 235 04-pet-name # the panda
 enter_text 400 275 "Tre"
-tap 400 370 0.3 # "Đồng ý!"
+tap 400 370 0.3 # "Xong!"
 wait_stored StorageType.MyPet || fail "the pet was not stored"
 home_shot 05-home || fail "the home screen is not showing"
 grep -q '"fullName":"Mai Anh"' <<<"$(stored StorageType.User)" || fail "stored user: $(stored StorageType.User)"

@@ -9,9 +9,9 @@
 # usage: shop_editor.sh GAME SERVER SOURCE_DIR AUTHORITY_DIR OUTPUT_DIR
 set -euo pipefail
 
-# The local administrator, as scripts/play makes it, before the backend starts.
+# The local administrator, as scripts/play makes it, once the backend runs.
 password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-before_backend() {
+after_backend() {
   run_server() { "$server" --data "$work/server" --content "$source/server/data" "$@"; }
   admin_id=$(run_server create-user admin Administrator <<<"$password") || fail "create-user failed"
   run_server grant-admin admin >/dev/null || fail "grant-admin failed"

@@ -226,7 +226,9 @@ std::optional<QString> ServerProcess::runCommand(const QStringList& command, con
     process.start(QStringLiteral(BRACKENFOLD_SERVER_BINARY), storeArguments() + command);
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+    const bool finished = process.waitForFinished(20000);
+    m_commandErrors = QString::fromUtf8(process.readAllStandardError());
+    if (!finished || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

@@ -90,6 +90,8 @@ public:
 
     // An operator command against the same data folder; its standard output.
     std::optional<QString> runCommand(const QStringList& command, const QByteArray& input = {});
+    // What the last runCommand wrote on standard error.
+    QString commandErrors() const { return m_commandErrors; }
 
     Reply call(const std::string& method, const std::string& path,
                const std::optional<Json>& body = std::nullopt, const std::string& token = {},
@@ -114,6 +116,7 @@ private:
     QString m_setupError;
     QProcess m_process;
     QString m_output;
+    QString m_commandErrors;
     int m_port = 0;
     QStringList m_serveOptions{QStringLiteral("--right-answers-per-second"), QStringLiteral("0")};
 };

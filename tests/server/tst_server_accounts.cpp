@@ -22,6 +22,12 @@ private Q_SLOTS:
     {
         m_server = std::make_unique<ServerProcess>(m_content.path());
         QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        // The first start says what it made, where an operator looks for it.
+        if (!m_server->usesPostgres())
+            QVERIFY2(m_server->output().contains(QStringLiteral("made a new, empty database ")
+                                                 + m_server->dataFolder()
+                                                 + QStringLiteral("/brackenfold.sqlite3")),
+                     qPrintable(m_server->output()));
     }
     void cleanupTestCase() { QCOMPARE(m_server->stop(), 0); }
 
@@ -179,6 +185,71 @@ private Q_SLOTS:
                  429);
     }
 
+    // What a child reads in the game's error dialog is in the language the game asks for.
+    void childMessagesFollowAcceptLanguage_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("acceptLanguage");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password, en") << "wrong password" << "" << 401
+                                            << "The user name or password is not correct";
+        QTest::newRow("wrong password, vi") << "wrong password" << "vi-VN,vi;q=0.9,en;q=0.8" << 401
+                                            << "Tên đăng nhập hoặc mật khẩu chưa đúng";
+        QTest::newRow("wrong password, not offered") << "wrong password" << "fr" << 401
+                                                     << "The user name or password is not correct";
+        QTest::newRow("name taken, en") << "name taken" << "en" << 409
+                                        << "This user name is already taken, please choose another one";
+        QTest::newRow("name taken, vi") << "name taken" << "vi" << 409
+                                        << "Tên đăng nhập này đã có người dùng, bạn hãy chọn tên khác nhé";
+        QTest::newRow("too many guesses, en")
+            << "too many guesses" << "" << 429
+            << "Too many wrong passwords for this account. Please wait 30 seconds and try again";
+        QTest::newRow("too many guesses, vi")
+            << "too many guesses" << "vi" << 429
+            << "Tài khoản này đã bị nhập sai mật khẩu quá nhiều lần. Bạn hãy đợi 30 giây rồi thử lại nhé";
+        QTest::newRow("not enough coins, en") << "not enough coins" << "" << 409
+                                              << "Not enough coins! An accessory costs 10 coins and you have 5.";
+        QTest::newRow("not enough coins, vi") << "not enough coins" << "vi" << 409
+                                              << "Không đủ xu rồi! Mỗi phụ kiện giá 10 xu, bạn đang có 5 xu.";
+    }
+
+    void childMessagesFollowAcceptLanguage()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QString, acceptLanguage);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        httplib::Headers language;
+        if (!acceptLanguage.isEmpty())
+            language.emplace("Accept-Language", acceptLanguage.toStdString());
+        // An account of its own for each row, so no row's guesses lock another's.
+        const std::string name = "words" + std::to_string(++m_messageAccounts);
+        const std::string token = m_server->signUp(name, "right-one");
+        QVERIFY(!token.empty());
+        const Json wrongGuess{{"username", name}, {"password", "wrong"}};
+        bf::test::Reply reply;
+        if (refusal == QLatin1String("wrong password")) {
+            reply = m_server->call("POST", "/users/login", wrongGuess, {}, language);
+        } else if (refusal == QLatin1String("name taken")) {
+            const Json form{{"username", name}, {"password", "abcd"}, {"fullName", "A"}, {"rePassword", "abcd"}};
+            reply = m_server->call("POST", "/users/register", form, {}, language);
+        } else if (refusal == QLatin1String("too many guesses")) {
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(m_server->call("POST", "/users/login", wrongGuess).status, 401);
+            reply = m_server->call("POST", "/users/login", wrongGuess, {}, language);
+        } else {
+            QCOMPARE(m_server->call("POST", "/pets/add", Json{{"animalId", "saola"}, {"name", "Bông"}}, token).status,
+                     200);
+            QCOMPARE(m_server->call("POST", "/users/add-coin", Json{{"coin", 5}}, token).status, 200);
+            reply = m_server->call("POST", "/pets/add-accessory",
+                                   Json{{"accessory_id", "glass_1.png"}, {"animal_id", "saola"}}, token, language);
+        }
+        QCOMPARE(reply.status, status);
+        QVERIFY(!reply.envelope.isSuccess);
+        QCOMPARE(QString::fromStdString(reply.description()), message);
+    }
+
     void impossibleUserNamesAreRefusedBeforeTheThrottle()
     {
         // Names no account can have never reach the throttle (six would lock it) or the hash.
@@ -287,6 +358,11 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(refused >= 4, qPrintable(QString::number(refused)));
+        // In the child's language too.
+        const auto inVietnamese =
+            capped.call("POST", "/users/add-coin", Json::object(), first, {{"Accept-Language", "vi-VN,vi;q=0.9"}});
+        QCOMPARE(inVietnamese.status, 429);
+        QCOMPARE(inVietnamese.description(), std::string("Bạn trả lời nhanh quá! Hãy chờ một chút rồi thử lại nhé"));
         QCOMPARE(addCoin(other).status, 200);
         // A child's pace: one answer every second goes through.
         QTest::qWait(1000);
@@ -354,9 +430,66 @@ private Q_SLOTS:
                                       "pw\n"));
     }
 
+    void operatorResetsListsAndDeletesAccounts()
+    {
+        const std::string first = m_server->signUp("forgetful", "old-secret");
+        QVERIFY(!first.empty());
+        const auto login = [this](const char* password) {
+            return m_server->call("POST", "/users/login",
+                                  Json{{"username", "forgetful"}, {"password", password}}).status;
+        };
+        QCOMPARE(login("old-secret"), 200);
+        for (int i = 0; i < 3; ++i)
+            m_server->call("POST", "/users/add-coin", Json::object(), first);
+
+        // A password the registration would refuse changes nothing.
+        const QStringList reset{QStringLiteral("reset-password"), QStringLiteral("FORGETFUL")};
+        QVERIFY(!m_server->runCommand(reset, "abc\n"));
+        QCOMPARE(login("old-secret"), 200);
+        QVERIFY(!m_server->runCommand({QStringLiteral("reset-password"), QStringLiteral("nobody")},
+                                      "new-secret\n"));
+        QVERIFY(m_server->runCommand(reset, "new-secret\r\n"));
+        QCOMPARE(login("old-secret"), 401);
+        QCOMPARE(login("new-secret"), 200);
+        // Every token the old password gave is over.
+        QCOMPARE(m_server->call("GET", "/users/me", std::nullopt, first).status, 401);
+
+        const auto listed = m_server->runCommand({QStringLiteral("list-users")});
+        QVERIFY(listed);
+        const QStringList lines = listed->split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("name\tfull name\tcoins\tcreated\tlast sign-in\trights"));
+        QString row;
+        for (const QString& line : lines)
+            if (line.startsWith(QStringLiteral("forgetful\t")))
+                row = line;
+        const QStringList fields = row.split(QLatin1Char('\t'));
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields[1], QStringLiteral("Player forgetful"));
+        QCOMPARE(fields[2], QStringLiteral("15"));
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"));
+        QVERIFY2(iso.match(fields[3]).hasMatch(), qPrintable(row));
+        // The last sign-in is the one after the reset, not before the account was made.
+        QVERIFY2(iso.match(fields[4]).hasMatch() && fields[4] >= fields[3], qPrintable(row));
+        QCOMPARE(fields[5], QStringLiteral("-"));
+        QVERIFY(listed->contains(QStringLiteral("\nteacher\tCô Hoa\t0\t")));
+
+        const QStringList remove{QStringLiteral("delete-user"), QStringLiteral("forgetful")};
+        QVERIFY(m_server->runCommand(remove));
+        QCOMPARE(login("new-secret"), 401);
+        QVERIFY(!m_server->runCommand(remove));
+        QVERIFY(!m_server->runCommand({QStringLiteral("list-users")})->contains(QStringLiteral("forgetful")));
+
+        // PostgreSQL has its own tools for backups.
+        if (m_server->usesPostgres()) {
+            QVERIFY(!m_server->runCommand({QStringLiteral("backup"), m_server->dataFolder() + QStringLiteral("/b")}));
+            QVERIFY2(m_server->commandErrors().contains(QStringLiteral("pg_dump")), qPrintable(m_server->commandErrors()));
+        }
+    }
+
 private:
     ContentFixture m_content;
     std::unique_ptr<ServerProcess> m_server;
+    int m_messageAccounts = 0;
 };
 
 QTEST_GUILESS_MAIN(TestServerAccounts)

@@ -13,12 +13,13 @@ constexpr qreal kBandLeft = 90;
 constexpr qreal kBandRight = 10;
 
 const char* const kAcknowledgements = QT_TRANSLATE_NOOP("AboutPage",
-    "We made this little game to help children learn why wild animals need protecting, and to "
-    "meet some of Vietnam's endangered animals up close, so that more people will stand up for "
-    "them. We thank our families for their patience, our teachers for their guidance, and every "
-    "friend and supporter who played our early versions, as well as our sponsor, who made this "
-    "work possible. Our warm thanks also go to our partner conservation organisation, whose "
-    "rescue teams care for these animals every day; you can support them through their donation "
+    "We made this little game to help children learn why wild animals need protecting. In it you "
+    "meet four animals of Asia up close: the saola of the forests of Vietnam and Laos, the Javan "
+    "rhino, which once lived in Vietnam too, the giant panda and the pika. We hope more people will "
+    "stand up for them. We thank our families for their patience, our teachers for their guidance, "
+    "and every friend and supporter who played our early versions, as well as our sponsor, who made "
+    "this work possible. Our warm thanks also go to our partner conservation organisation, whose "
+    "rescue teams care for wild animals every day; you can support them through their donation "
     "page, which you will find in this game.");
 
 } // namespace

@@ -15,6 +15,7 @@ namespace {
 
 constexpr qreal kCaptionGap = 50;
 constexpr qreal kCaptionRadius = 250;
+constexpr qreal kCaptionSpacing = -8;
 
 // Places `item` of `size` by its distance from the named canvas edges (negative reaches beyond).
 struct Edges {
@@ -57,8 +58,13 @@ DonateThanksPage::DonateThanksPage(QWidget* parent) : MainScaffold(std::nullopt,
     place(item, item->size(), {.right = 105, .bottom = -10}, canvas);
 
     // The caption runs clockwise along the top of its circle; the gap is kept above its letters.
-    m_caption = new TextItem(tr("Thanks for donating"),
-                             TextStyle{.family = QStringLiteral("lazy_dog"), .size = 70, .letterSpacing = -8});
+    // Its letters are drawn closer than the font has them, unless they carry marks (Vietnamese):
+    // a horn or a tone mark beside a circumflex reaches past its letter's room and would run
+    // into the next letter, and the words would lose their gaps.
+    const QString caption = tr("Thanks for donating");
+    m_caption = new TextItem(caption, TextStyle{.family = QStringLiteral("lazy_dog"),
+                                                .size = 70,
+                                                .letterSpacing = carriesMarks(caption) ? 0 : kCaptionSpacing});
     m_caption->setArc(kCaptionRadius);
     new FixedImage(m_caption, kCaptionGap - m_caption->boundingRect().top(),
                    (Global::targetPlatform.width() - m_caption->size().width()) / 2, canvas);

@@ -1,5 +1,7 @@
 #include "pages/login/make_account_page.h"
 
+#include <limits>
+
 #include <QFontMetricsF>
 
 #include "api/api.h"
@@ -22,15 +24,27 @@ namespace {
 constexpr qreal kBoxWidth = 312;
 constexpr qreal kLabelGap = 5;
 
+// Room kept between the marks under one title line and those over the next (canvas units).
+constexpr qreal kMarksGap = 2;
+
+struct PlacedLine {
+    qreal height;    // the line's, with how far it moved down
+    qreal inkBottom; // where its letters end, marks under them included
+};
+
 // Places `text` as a line exactly `fontSize` tall (line height 1.0): the glyphs keep their
-// proportions of ascent and descent inside that line. Returns the line's height.
-qreal placeTightLine(TextItem* text, qreal top, qreal left, QGraphicsItem* parent)
+// proportions of ascent and descent inside that line. Where the line above reaches down to
+// `inkAbove` (a dot under a letter) and this one's marks reach up to it, this line moves down.
+PlacedLine placeTightLine(TextItem* text, qreal top, qreal left, QGraphicsItem* parent,
+                          qreal inkAbove = -std::numeric_limits<qreal>::infinity())
 {
     const QFontMetricsF metrics(text->style().font());
     const qreal fontSize = text->style().size;
     const qreal baseline = fontSize * metrics.ascent() / (metrics.ascent() + metrics.descent());
-    new FixedImage(text, top + baseline - metrics.ascent(), left, parent);
-    return fontSize;
+    const qreal tight = top + baseline - metrics.ascent();
+    const qreal y = qMax(tight, inkAbove + kMarksGap - text->inkRect().top());
+    new FixedImage(text, y, left, parent);
+    return {fontSize + y - tight, y + text->inkRect().bottom()};
 }
 
 // The form's checks are written in the core library; their messages are shown in the player's language.
@@ -82,8 +96,9 @@ void MakeAccountPage::addTitle()
     qreal top = kTop;
     new FixedImage(rainbow, top, kLeft + (width - rainbow->size().width()) / 2, body());
     top += rainbow->size().height();
-    top += placeTightLine(makeA, top, kLeft + (width - makeA->size().width()) / 2, body());
-    placeTightLine(newAccount, top, kLeft + (width - newAccount->size().width()) / 2, body());
+    const PlacedLine first = placeTightLine(makeA, top, kLeft + (width - makeA->size().width()) / 2, body());
+    placeTightLine(newAccount, top + first.height, kLeft + (width - newAccount->size().width()) / 2, body(),
+                   first.inkBottom);
 }
 
 void MakeAccountPage::addBlock(const Block& block)

@@ -21,6 +21,9 @@ namespace {
 constexpr qreal kCardWidth = 430;
 constexpr qreal kCardMarginX = 25;
 constexpr qreal kCardMarginY = 10;
+constexpr qreal kTitleSize = 73;
+constexpr qreal kTitleLineHeight = 0.8;
+constexpr qreal kMarkedTitleLineHeight = 1.1;
 
 QString nameMessage(const QString& text)
 {
@@ -40,9 +43,17 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
 
     // The centre column, each part centred on the canvas' middle.
     qreal y = 15;
-    TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 73);
-    titleStyle.lineHeight = 0.8;
-    auto* title = new TextItem(tr("Play without\naccount!"), titleStyle);
+    // Two lines 0.8 of the size apart. Marks above the second line (Vietnamese) would meet the
+    // tails of the first: such a title gets its lines further apart at a smaller size, in the
+    // same height, so the column below stays where it is.
+    const QString titleText = tr("Play without\naccount!");
+    TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), kTitleSize);
+    titleStyle.lineHeight = kTitleLineHeight;
+    if (carriesMarks(titleText)) {
+        titleStyle = glowingTitle(QStringLiteral("Gladiola"), kTitleSize * kTitleLineHeight / kMarkedTitleLineHeight);
+        titleStyle.lineHeight = kMarkedTitleLineHeight;
+    }
+    auto* title = new TextItem(titleText, titleStyle);
     title->setAlignment(Qt::AlignHCenter);
     title->setWrapWidth(title->size().width());
     new FixedImage(title, y, (canvasWidth - title->size().width()) / 2, canvas);

@@ -27,8 +27,9 @@ WelcomePage::WelcomePage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     addDecoration("assets/v2_images/welcome_tho_top.png", 230, 0, 667);
     addDecoration("assets/v2_images/welcome_tho.png", 140, 248, 648);
     addCentreColumn();
-    // 250 from the right edge.
-    addDecoration("assets/v2_images/welcome_vetchan.png", 80, 240, kCanvasWidth - 250 - 80);
+    // 250 from the right edge; 20 higher than the design's 240, so the lower print stays clear
+    // of the third button's label (the hook of "ả" in Vietnamese).
+    addDecoration("assets/v2_images/welcome_vetchan.png", 80, 220, kCanvasWidth - 250 - 80);
 }
 
 void WelcomePage::addDecoration(const char* assetPath, qreal width, qreal top, qreal left)

@@ -1,5 +1,6 @@
 #include "canvas_audit.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QtMath>
 #include <QStyleOptionGraphicsItem>
 
 #include "components/form/action_button.h"
@@ -161,13 +163,14 @@ constexpr qreal kPixelsPerUnit = 2;
 
 // `element` painted alone over `area` (canvas units), cut by its clipping parents; a text paints
 // only its glyphs (no shadow or glow).
-QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas)
+QImage paintedAlone(const CanvasElement& element, const QRectF& area, const QGraphicsItem* canvas,
+                    qreal pixelsPerUnit = kPixelsPerUnit)
 {
-    const QSize pixels = (area.size() * kPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = (area.size() * pixelsPerUnit).toSize().expandedTo(QSize(1, 1));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.scale(kPixelsPerUnit, kPixelsPerUnit);
+    painter.scale(pixelsPerUnit, pixelsPerUnit);
     painter.translate(-area.topLeft());
     for (const QGraphicsItem* clip : clippingParents(element.item, canvas))
         painter.setClipRect(clip->mapRectToScene(clip->boundingRect()), Qt::IntersectClip);
@@ -218,6 +221,190 @@ qreal area(const QRectF& rect)
     return rect.isValid() ? rect.width() * rect.height() : 0;
 }
 
+
+// Marks. A tone mark, breve, circumflex or horn a player must tell apart keeps this clear of any
+// other ink: at 1000 × 625 half a unit is under a pixel, and the mark reads as part of its
+// neighbour (or vanishes under it).
+constexpr qreal kMarkClearance = 0.5;
+// Marks are small: they are looked at four pixels to the unit.
+constexpr qreal kMarkPixelsPerUnit = 4;
+// How far from its base letter ink still counts as the letter (anti-aliased edges, hinting).
+constexpr qreal kBaseReach = 0.5;
+
+// Which pixels of an image of `area` hold ink (alpha of one half or more).
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> set;
+
+    bool at(int x, int y) const { return set[std::size_t(y) * width + x]; }
+    bool any() const { return std::find(set.begin(), set.end(), true) != set.end(); }
+    // The pixels within `radius` of an inked one.
+    Mask grown(int radius) const
+    {
+        Mask out{width, height, std::vector<bool>(set.size(), false)};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if (!at(x, y))
+                    continue;
+                for (int dy = -radius; dy <= radius; ++dy)
+                    for (int dx = -radius; dx <= radius; ++dx)
+                        if (dx * dx + dy * dy <= radius * radius && x + dx >= 0 && x + dx < width && y + dy >= 0
+                            && y + dy < height)
+                            out.set[std::size_t(y + dy) * width + x + dx] = true;
+            }
+        return out;
+    }
+    bool meets(const Mask& other) const
+    {
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (set[i] && other.set[i])
+                return true;
+        return false;
+    }
+};
+
+Mask maskOf(const QImage& image)
+{
+    Mask mask{image.width(), image.height(), std::vector<bool>(std::size_t(image.width()) * image.height(), false)};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            mask.set[std::size_t(y) * image.width() + x] = opaque(image, x, y);
+    return mask;
+}
+
+// `path` (item coordinates of `item`) filled over `area` (canvas units), cut by `visible`.
+Mask pathMask(const QPainterPath& path, const QGraphicsItem* item, const QRectF& area, const QRectF& visible)
+{
+    const QSize pixels = (area.size() * kMarkPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kMarkPixelsPerUnit, kMarkPixelsPerUnit);
+    painter.translate(-area.topLeft());
+    painter.setClipRect(visible);
+    painter.setTransform(item->sceneTransform(), true);
+    painter.fillPath(path, Qt::black);
+    painter.end();
+    return maskOf(image);
+}
+
+// A picture over `area` at the marks' resolution: each frame of an animated one, or the one
+// picture as it stands.
+QList<QImage> framesOf(const CanvasElement& picture, const QRectF& area)
+{
+    const auto* animated = dynamic_cast<const AnimatedPictureItem*>(picture.item);
+    const int count = animated ? animated->frameCount() : 1;
+    QList<QImage> frames;
+    for (int i = 0; i < count; ++i) {
+        const QSize pixels = (area.size() * kMarkPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(kMarkPixelsPerUnit, kMarkPixelsPerUnit);
+        painter.translate(-area.topLeft());
+        painter.setTransform(picture.item->sceneTransform(), true);
+        painter.setOpacity(picture.item->effectiveOpacity());
+        if (animated) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(animated->boundingRect(), animated->frame(i));
+        } else {
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = picture.item->boundingRect();
+            const_cast<QGraphicsItem*>(picture.item)->paint(&painter, &option, nullptr);
+        }
+        painter.end();
+        frames.append(image);
+    }
+    return frames;
+}
+
+// Whether the picture a mark is drawn on is plain all around the mark: no edge of it, and no
+// sparkle or outline of another colour, where the mark would merge with it.
+bool plainAround(const QImage& picture, const Mask& mark, const Mask& around)
+{
+    constexpr int kColourSpread = 96; // per channel, out of 255
+    std::optional<QRgb> first;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!around.at(x, y) || mark.at(x, y))
+                continue;
+            const QRgb pixel = reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x];
+            if (qAlpha(pixel) < 250)
+                return false; // the picture's edge
+            if (!first) {
+                first = pixel;
+                continue;
+            }
+            if (qAbs(qRed(pixel) - qRed(*first)) > kColourSpread || qAbs(qGreen(pixel) - qGreen(*first)) > kColourSpread
+                || qAbs(qBlue(pixel) - qBlue(*first)) > kColourSpread)
+                return false;
+        }
+    return true;
+}
+
+// The faults of the marks of one text: each names the letter and what its mark runs into.
+QList<CanvasFault> markFaults(const CanvasElement& text, const QList<CanvasElement>& elements, const QGraphicsItem* canvas)
+{
+    QList<CanvasFault> faults;
+    const auto* item = dynamic_cast<const TextItem*>(text.item);
+    const std::vector<TextItem::Letter> letters = item->letters();
+    std::vector<QRectF> boxes;
+    for (const TextItem::Letter& letter : letters)
+        boxes.push_back(item->sceneTransform().mapRect(letter.outline.boundingRect()));
+    const QRectF visible = text.rect.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
+    const int clearance = qCeil(kMarkClearance * kMarkPixelsPerUnit);
+    const qreal margin = kMarkClearance + 1;
+
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].base.isEmpty())
+            continue;
+        const QRectF area = boxes[i].adjusted(-margin, -margin, margin, margin) & visible;
+        if (area.isEmpty())
+            continue;
+        const Mask own = pathMask(letters[i].outline, item, area, visible);
+        const Mask base = pathMask(letters[i].base, item, area, visible).grown(qCeil(kBaseReach * kMarkPixelsPerUnit));
+        Mask mark = own;
+        for (std::size_t p = 0; p < mark.set.size(); ++p)
+            mark.set[p] = own.set[p] && !base.set[p];
+        if (!mark.any())
+            continue;
+        const Mask around = mark.grown(clearance);
+        QStringList touched;
+        for (std::size_t j = 0; j < letters.size(); ++j)
+            if (j != i && boxes[j].intersects(area) && around.meets(pathMask(letters[j].outline, item, area, visible)))
+                touched << QLatin1Char('"') + letters[j].text + QLatin1Char('"');
+        for (const CanvasElement& other : elements) {
+            if (other.item == text.item || !other.rect.intersects(area))
+                continue;
+            const bool textBeside = other.kind == CanvasElement::Kind::Text
+                // The outline copy under an outlined text is the same text, not another.
+                && !(other.name == text.name && other.group == text.group);
+            const bool picture = other.kind == CanvasElement::Kind::Picture;
+            const bool pictureOver = picture && other.order > text.order;
+            // The picture a label is drawn on (a round button), in the label's own composition.
+            const bool pictureUnder = picture && other.order < text.order && other.group == text.group;
+            if (!textBeside && !pictureOver && !pictureUnder)
+                continue;
+            if (pictureUnder) {
+                // Every frame of an animated one: its sparkles move under the label.
+                bool plain = true;
+                for (const QImage& frame : framesOf(other, area))
+                    plain = plain && plainAround(frame, mark, around);
+                if (!plain)
+                    touched << describe(other);
+            } else if (around.meets(maskOf(paintedAlone(other, area, canvas, kMarkPixelsPerUnit)))) {
+                touched << describe(other);
+            }
+        }
+        if (!touched.isEmpty())
+            faults.append({CanvasFault::Problem::Mark, describe(text),
+                           QStringLiteral("the mark of \"%1\" touches ").arg(letters[i].text)
+                               + touched.join(QStringLiteral(", "))});
+    }
+    return faults;
+}
 } // namespace
 
 QString describe(const CanvasElement& element)
@@ -296,5 +483,9 @@ QList<CanvasFault> canvasFaults(const MainScaffold& page)
             }
         }
     }
+
+    for (const CanvasElement& text : elements)
+        if (text.kind == Kind::Text)
+            faults.append(markFaults(text, elements, page.body()));
     return faults;
 }

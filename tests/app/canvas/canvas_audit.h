@@ -1,6 +1,8 @@
 // What a player sees on a screen's canvas, item by item, and what is wrong with it: a text,
 // picture or control that reaches past the 800 × 500 canvas (and so is cut off), a text hidden
-// under another element, a tap target whose middle another element takes or covers.
+// under another element, a tap target whose middle another element takes or covers, a mark over
+// or under a letter (a tone mark, a horn) that runs into another letter of its text, another
+// text or a picture drawn over it, or sits on the edge of the picture its label is drawn on.
 #pragma once
 
 #include <QList>
@@ -26,7 +28,7 @@ struct CanvasElement {
 };
 
 struct CanvasFault {
-    enum class Problem { Outside, Covered };
+    enum class Problem { Outside, Covered, Mark };
     Problem problem;
     QString element; // kind and name, as the exceptions name it
     QString detail;

@@ -1,8 +1,9 @@
 // Every screen inside its canvas: each screen of the game opened as a player reaches it, with a
 // pet, a player and the backend's own catalogue, at 1600 × 1000, 1000 × 625 and 1024 × 768
 // (letterboxed). No text, picture or drawn control may reach past the 800 × 500 canvas, no text
-// may lie under another element and no tap target may be taken by another, unless the screen
-// places it so on purpose (the exceptions below, each with its reason). The window-level layers
+// may lie under another element, no tap target may be taken by another and no mark of a letter
+// may touch another letter, text or a picture over it, unless the screen places it so on purpose
+// (the exceptions below, each with its reason). The window-level layers
 // (message, question dialog, input sheet, loading overlay) must stay inside the window.
 //
 // Every named route must have a row here, so a new screen cannot slip past the check.
@@ -343,6 +344,18 @@ private Q_SLOTS:
         auto* upper = new TapArea([] {});
         upper->setSize(QSizeF(60, 60));
         place(upper, 110, 610);
+        // Marks: the tail of a "g" runs into the hook of the "ả" under it when the lines stand
+        // half a size apart, not when they stand one and a half apart; a picture drawn over a
+        // circumflex hides it (too little of the word's ink for it to count as covered).
+        TextStyle lines{.family = QStringLiteral("Gladiola"), .size = 30, .lineHeight = 0.5};
+        place(new TextItem(QStringLiteral("g\nả"), lines), 320, 10);
+        lines.lineHeight = 1.5;
+        place(new TextItem(QStringLiteral("y\nả"), lines), 330, 80);
+        auto* nest = new TextItem(QStringLiteral("Tổ"), style);
+        place(nest, 300, 600);
+        const QRectF hat = nest->letters().back().outline.boundingRect();
+        place(PictureItem::asset(QStringLiteral("assets/images/image87.png"), 8), 300 + hat.top() - 2,
+              600 + hat.center().x() - 4);
 
         QStringList found;
         for (const CanvasFault& fault : canvasFaults(page))
@@ -353,8 +366,10 @@ private Q_SLOTS:
             QStringLiteral("0 text \"Left\""),
             QStringLiteral("1 tap \"tap area\""),
             QStringLiteral("1 text \"Hidden\""),
+            QStringLiteral("2 text \"Tổ\""),
+            QStringLiteral("2 text \"g\nả\""),
         };
-        QCOMPARE(found, expected);
+        QVERIFY2(found == expected, qPrintable(found.join(QStringLiteral("\n"))));
     }
 
     void everyRouteHasARow()

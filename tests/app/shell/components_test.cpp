@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsRectItem>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include "components/bordered_text.h"
 #include "components/coins_controls.h"
@@ -210,6 +211,44 @@ private Q_SLOTS:
         };
         QVERIFY(countPixels(shot, [&](QColor c) { return near(c, Qt::red); }) > 200);
         QVERIFY(countPixels(shot, [&](QColor c) { return near(c, QColor(0xFF, 0xE8, 0x65)); }) > 200);
+    }
+
+    // A mark reaching past its letter (the grave beside a circumflex, a horn) never runs into the
+    // letter beside it: that pair of letters is given more room.
+    void marksKeepClearOfTheLetterBeside_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<qreal>("letterSpacing");
+        QTest::newRow("grave into the H's loop") << "Hồ sơ của bạn" << "Gladiola" << 100.0 << 0.0;
+        QTest::newRow("circumflex under the T's bar") << "Tên đăng nhập" << "LobsterTwo" << 28.0 << 0.0;
+        QTest::newRow("horn into the n, letters drawn closer") << "Cảm ơn bạn" << "lazy_dog" << 70.0 << -8.0;
+    }
+
+    void marksKeepClearOfTheLetterBeside()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, family);
+        QFETCH(qreal, size);
+        QFETCH(qreal, letterSpacing);
+        const TextItem text(words, TextStyle{.family = family, .size = size, .letterSpacing = letterSpacing});
+        const std::vector<TextItem::Letter> letters = text.letters();
+        int marked = 0;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            if (letters[i].base.isEmpty())
+                continue;
+            ++marked;
+            QPainterPathStroker edge;
+            edge.setWidth(size / 25);
+            const QPainterPath mark =
+                letters[i].outline.subtracted(letters[i].base.united(edge.createStroke(letters[i].base)));
+            for (const std::size_t j : {i - 1, i + 1})
+                if (j < letters.size())
+                    QVERIFY2(!letters[j].outline.intersects(mark),
+                             qPrintable(letters[i].text + QStringLiteral(" touches ") + letters[j].text));
+        }
+        QVERIFY(marked > 0);
     }
 
     // The underline is one unbroken line, also where descenders cross it.

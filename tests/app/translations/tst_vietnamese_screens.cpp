@@ -8,8 +8,10 @@
 #include <QGraphicsScene>
 #include <QTest>
 
+#include "api/api.h"
 #include "components/main_scaffold.h"
 #include "functions/global.h"
+#include "functions/local_storage.h"
 #include "my_app.h"
 #include "pages/about/about_page.h"
 #include "pages/about/information_page.h"
@@ -30,6 +32,7 @@
 #include "pages/quiz/quiz_start_page.h"
 #include "pages/shop/shop_config_page.h"
 #include "pages/shop/shop_page.h"
+#include "pages/start/redirect_page.h"
 #include "platform/language.h"
 #include "platform/modal_layer.h"
 #include "platform/page_stack.h"
@@ -74,13 +77,20 @@ class TestVietnameseScreens : public QObject {
 private:
     std::unique_ptr<ScreenFixture> m_fixture;
 
+    template <class Future>
+    static bool waitFor(const Future& future)
+    {
+        return QTest::qWaitFor([&] { return future.isFinished(); }, 10000);
+    }
+
     static void push(QWidget* page)
     {
         Global::to(page);
     }
 
-    // Back to the home screen of a player without account with a teenage panda, and no dialog.
-    static void home()
+    // Back to the home screen of a player without account with a teenage saola (or another
+    // animal), and no dialog.
+    static void home(const char* animal = "saola")
     {
         for (int i = 0; i < 10 && ScreenFixture::openDialog(); ++i) {
             if (auto* layer = qobject_cast<ModalLayer*>(ScreenFixture::openDialog()))
@@ -88,7 +98,7 @@ private:
             QTest::qWait(400); // the dialog fades out
         }
         Global::user = bf::User{.fullName = "Mai Anh", .coin = 0};
-        Global::myPet = bf::MyPets{.animalId = "saola", .name = "Bông", .age = 4, .stage = "Teenager"};
+        Global::myPet = bf::MyPets{.animalId = animal, .name = "Bông", .age = 4, .stage = "Teenager"};
         Global::replaceAll(u"/HomePage");
     }
 
@@ -134,6 +144,15 @@ private Q_SLOTS:
             QTest::qWait(400);
             Global::showMessage(MakeAccountPage::tr("Please input all required fields"), Global::redAccent);
         });
+        QTest::newRow("make_account_mismatch") << Open([] {
+            Global::replaceAll(u"/WelcomePage");
+            auto* page = new MakeAccountPage;
+            push(page);
+            QTest::qWait(400);
+            page->controller.updateDisplay(bf::UsersRegister{
+                .username = "mai.anh", .password = "tre-xanh", .fullName = "Mai Anh", .rePassword = "tre-xanh!"});
+            page->createAccount();
+        });
         QTest::newRow("play_without_account") << signedOut([] { return new PlayWithoutAccountPage; });
         QTest::newRow("choose_animal") << Open([] {
             Global::user = bf::User{.fullName = "Mai Anh"};
@@ -141,7 +160,7 @@ private Q_SLOTS:
             Global::replaceAll(u"/ChooseAnimalPage");
         });
         QTest::newRow("choose_animal_name") << Open([] { push(new ChooseAnimalNamePage); });
-        QTest::newRow("home") << Open(home);
+        QTest::newRow("home") << Open([] { home(); });
         QTest::newRow("quiz_start") << onHome([] { return new QuizStartPage; });
         QTest::newRow("quiz_question") << onHome([] { return new QuizPage(QRandomGenerator(7)); });
         QTest::newRow("quiz_right_answer") << Open([] {
@@ -155,6 +174,17 @@ private Q_SLOTS:
                     break;
                 }
         });
+        QTest::newRow("quiz_wrong_answer") << Open([] {
+            home();
+            auto* quiz = new QuizPage(QRandomGenerator(7));
+            push(quiz);
+            QTest::qWait(400);
+            for (QGraphicsItem* item : quiz->scene()->items())
+                if (auto* row = qobject_cast<AnswerQuestion*>(item->toGraphicsObject()); row && !row->answer().c) {
+                    ScreenFixture::tap(*quiz, *row);
+                    break;
+                }
+        });
         QTest::newRow("shop") << onHome([] { return new ShopPage; });
         QTest::newRow("shop_not_enough_coins") << Open([] {
             home();
@@ -164,7 +194,11 @@ private Q_SLOTS:
             shop->tapItem(0);
         });
         QTest::newRow("shop_config") << onHome([] { return new ShopConfigPage; });
-        QTest::newRow("information") << onHome([] { return new InformationPage; });
+        for (const char* animal : {"panda", "rabbitpika", "rhino", "saola"})
+            QTest::addRow("information_%s", animal) << Open([animal] {
+                home(animal);
+                push(new InformationPage);
+            });
         QTest::newRow("about") << onHome([] { return new AboutPage; });
         QTest::newRow("donate") << onHome([] { return new DonatePage; });
         QTest::newRow("donate_thanks") << onHome([] { return new DonateThanksPage; });
@@ -178,6 +212,23 @@ private Q_SLOTS:
             push(profile);
             QTest::qWait(400);
             profile->handleDeleteAccount();
+        });
+        // Last: the backend is out of reach for a while, so the catalogue is too.
+        QTest::newRow("start_recovery") << Open([this] {
+            QVERIFY(waitFor(LocalStorage::setUser(bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 5})));
+            QVERIFY(waitFor(LocalStorage::setData(StorageType::ActiveAnimal, QStringLiteral("saola"))));
+            API::setBackendForTests("https://localhost:1/");
+            Global::replaceAll(u"/");
+            auto* start = qobject_cast<StartRoutePage*>(ScreenFixture::topPage());
+            QVERIFY(start);
+            QTRY_VERIFY_WITH_TIMEOUT(start->redirectPage() && start->redirectPage()->tryAgainButton(), 15000);
+            m_fixture->useServer();
+            // The failed requests' messages have been read; the recovery is what is looked at.
+            for (int i = 0; i < 10 && ScreenFixture::openDialog(); ++i) {
+                if (auto* layer = qobject_cast<ModalLayer*>(ScreenFixture::openDialog()))
+                    layer->close();
+                QTest::qWait(400);
+            }
         });
     }
 
@@ -194,8 +245,11 @@ private Q_SLOTS:
         // Fades, pictures and the videos' titles; a right answer is looked at before the next
         // question replaces it a second later.
         const bool screenshots = !qEnvironmentVariableIsEmpty("BRACKENFOLD_SCREENSHOT_DIR");
-        QTest::qWait(QByteArray(QTest::currentDataTag()) == "quiz_right_answer" ? 350 : screenshots ? 1500 : 700);
+        const QByteArray tag(QTest::currentDataTag());
+        QTest::qWait(tag.startsWith("quiz_") && tag.endsWith("_answer") ? 350 : screenshots ? 1500 : 700);
         auto* page = qobject_cast<MainScaffold*>(ScreenFixture::topPage());
+        if (auto* start = qobject_cast<StartRoutePage*>(ScreenFixture::topPage()))
+            page = start->redirectPage();
         QVERIFY(page);
         const QStringList problems = unreadableTexts(*page);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));

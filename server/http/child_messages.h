@@ -1,0 +1,30 @@
+// The server's messages a child can read in the game's error dialog, in every language the game
+// speaks, chosen by the request's Accept-Language (English when it names none of them). One
+// function per message: a new message is one more function here, written in each language.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace httplib {
+struct Request;
+}
+
+namespace bf::server {
+
+enum class MessageLanguage { English, Vietnamese };
+
+MessageLanguage messageLanguage(const httplib::Request& request);
+
+namespace messages {
+
+// A wrong password and an unknown name read alike, so neither tells which names exist.
+std::string loginRefused(MessageLanguage language);
+std::string userNameTaken(MessageLanguage language);
+std::string tooManyWrongPasswords(MessageLanguage language, std::int64_t waitSeconds);
+std::string notEnoughCoins(MessageLanguage language, std::int64_t price, std::int64_t balance);
+std::string tooManyRightAnswers(MessageLanguage language);
+
+} // namespace messages
+
+} // namespace bf::server
