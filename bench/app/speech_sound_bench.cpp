@@ -185,8 +185,11 @@ void soundLatencies(QuizPage& quiz, int rounds)
     std::vector<double> heard;
     QElapsedTimer clock;
     for (int i = 0; i < rounds; ++i) {
-        if (!QTest::qWaitFor([&] { return !quiz.isAnswered() && !quiz.answerRows().isEmpty(); }, 10'000))
+        if (!QTest::qWaitFor([&] { return !quiz.isAnswered() && !quiz.answerRows().isEmpty(); }, 10'000)) {
+            std::fprintf(stderr, "answered %d, rows %lld, question \"%s\"\n", int(quiz.isAnswered()),
+                         qlonglong(quiz.answerRows().size()), quiz.currentQuestion.value().q.c_str());
             fail("the quiz shows no question");
+        }
         QTest::qWait(400); // the last sound has ended
         if (listening)
             monitor.drain();
