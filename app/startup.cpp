@@ -12,6 +12,8 @@
 #include "functions/audio_utils.h"
 #include "functions/global.h"
 #include "functions/local_state_startup.h"
+#include "functions/read_aloud.h"
+#include "functions/sound_effects.h"
 #include "my_app.h"
 #include "pages/home/home_routes.h"
 #include "pages/login/login_routes.h"
@@ -71,6 +73,9 @@ void startGame(std::function<void(MyApp&)> shown)
             network::preloadTrustedCas();
             KeepAwake::enable();
             AudioUtils::onRootCreated();
+            // Speech-dispatcher and the sounds are found and loaded now, ahead of the quiz.
+            ReadAloud::engine();
+            SoundEffects::prepare();
         });
         if (shown)
             shown(*root);

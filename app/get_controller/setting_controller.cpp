@@ -23,6 +23,14 @@ SettingController::SettingController(const bf::Setting& initial)
         setting.edit().notification = on;
         setting.notify();
     });
+    m_readAloudCopy = readAloud.subscribe([this](const bool& on) {
+        setting.edit().readAloud = on;
+        setting.notify();
+    });
+    m_soundsCopy = sounds.subscribe([this](const bool& on) {
+        setting.edit().sounds = on;
+        setting.notify();
+    });
     updateDisplay(initial);
 }
 
@@ -33,6 +41,8 @@ void SettingController::updateDisplay(const bf::Setting& record)
     music.set(record.music.value_or(false));
     vibrate.set(record.vibrate.value_or(false));
     notification.set(record.notification.value_or(false));
+    readAloud.set(record.readAloud.value_or(false));
+    sounds.set(record.sounds.value_or(true));
 }
 
 QFuture<void> SettingController::loadData()
@@ -56,6 +66,16 @@ void SettingController::toggleVibrate()
 void SettingController::toggleNotification()
 {
     toggle(notification);
+}
+
+void SettingController::toggleReadAloud()
+{
+    toggle(readAloud);
+}
+
+void SettingController::toggleSounds()
+{
+    toggle(sounds);
 }
 
 void SettingController::toggle(Observable<bool>& flag)

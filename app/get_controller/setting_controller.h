@@ -1,6 +1,7 @@
-// The player's switches (music, vibration, notifications) as observable values, kept in step
-// with the settings record that is stored locally. The music switch starts and pauses the
-// background music; the other two are only shown and stored.
+// The player's switches (music, vibration, notifications, reading aloud, sounds) as observable
+// values, kept in step with the settings record that is stored locally. The music switch starts
+// and pauses the background music; reading aloud and sounds are read by the quiz and the sound
+// effects when they speak or play; vibration and notifications are only shown and stored.
 #pragma once
 
 #include <QFuture>
@@ -17,9 +18,12 @@ public:
     Observable<bool> music{false};
     Observable<bool> vibrate{false};
     Observable<bool> notification{false};
+    Observable<bool> readAloud{false};
+    // On unless the player switched it off.
+    Observable<bool> sounds{true};
 
-    // Takes the record's fields as they are (absent stays absent) and sets the three switches
-    // from them, absent meaning off.
+    // Takes the record's fields as they are (absent stays absent) and sets the switches from
+    // them, absent meaning off (sounds: on).
     void updateDisplay(const bf::Setting& record);
 
     // Loads the stored settings; text that is missing or does not decode leaves everything as
@@ -30,6 +34,8 @@ public:
     void toggleMusic();
     void toggleVibrate();
     void toggleNotification();
+    void toggleReadAloud();
+    void toggleSounds();
 
 private:
     void toggle(Observable<bool>& flag);
@@ -37,4 +43,6 @@ private:
     Subscription m_musicCopy;
     Subscription m_vibrateCopy;
     Subscription m_notificationCopy;
+    Subscription m_readAloudCopy;
+    Subscription m_soundsCopy;
 };

@@ -112,6 +112,21 @@ con vật nào?</translation>
     </message>
 </context>
 <context>
+    <name>GrowthCelebration</name>
+    <message>
+        <source>Your pet</source>
+        <translation>Thú cưng của bạn</translation>
+    </message>
+    <message>
+        <source>%1 is now an Adult!</source>
+        <translation>%1 đã trưởng thành rồi!</translation>
+    </message>
+    <message>
+        <source>%1 is now a Teenager!</source>
+        <translation>%1 đã thành thiếu niên rồi!</translation>
+    </message>
+</context>
+<context>
     <name>HomePage</name>
     <message>
         <source>Game</source>
@@ -387,6 +402,14 @@ tài khoản!</translation>
     <message>
         <source>Edit profile</source>
         <translation>Sửa hồ sơ</translation>
+    </message>
+    <message>
+        <source>Read questions aloud</source>
+        <translation>Đọc to câu hỏi</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>Âm thanh</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
 // Resident memory of the game at its home screen, and what a long session adds to it.
-// Starts brackenfold-server with the real catalogue, stores a player without account with a panda
-// and the music on, starts the game as the game does and, at 1600 × 1000:
+// Starts brackenfold-server with the real catalogue, stores a player without account with a panda,
+// the music, reading aloud and the sounds on, starts the game as the game does and, at 1600 × 1000:
 //   home    the home screen once its pictures are in and the music plays
 //   warm    after one visit of every screen the home screen opens (first decodes, fonts, caches)
 //   end     after VISITS visits of each of them and ANSWERS right quiz answers
@@ -19,6 +19,8 @@
 #include "functions/audio_utils.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/read_aloud.h"
+#include "functions/sound_effects.h"
 #include "local_backend.h"
 #include "my_app.h"
 #include "objects/setting/setting.h"
@@ -27,9 +29,11 @@
 #include "pages/quiz/quiz_page.h"
 #include "pages/quiz/quiz_start_page.h"
 #include "platform/qt_music_player.h"
+#include "platform/qt_sound_board.h"
 #include "platform/page_stack.h"
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
+#include "private_speech_dispatcher.h"
 #include "startup.h"
 
 namespace {
@@ -77,7 +81,8 @@ void storePlayerWithoutAccount()
     await(LocalStorage::setMyPet(bf::MyPets{.animalId = "panda", .name = "Bamboo", .age = 0, .stage = "Newborn"}));
     await(LocalStorage::setData(StorageType::Setting,
                                 QString::fromStdString(bf::Setting{.music = true, .vibrate = false,
-                                                                   .notification = false}.toText())));
+                                                                   .notification = false, .readAloud = true,
+                                                                   .sounds = true}.toText())));
 }
 
 bool petPictureIn(HomePage& home)
@@ -146,6 +151,11 @@ int main(int argc, char* argv[])
     if (!backend.start())
         return 1;
     storePlayerWithoutAccount();
+    // The game's voice talks to a speech-dispatcher of the bench's own (no sound card needed).
+    PrivateSpeechDispatcher speech;
+    const QString noSpeech = speech.start(PrivateSpeechDispatcher::Voices::All);
+    if (!noSpeech.isEmpty())
+        std::printf("speech: %s\n", qPrintable(noSpeech));
 
     MyApp* window = nullptr;
     startGame([&window](MyApp& root) { window = &root; });
@@ -161,6 +171,14 @@ int main(int argc, char* argv[])
             return music && music->isPlaying() && music->position() > 500;
         }, 10'000))
         fail("the music does not play");
+    // The voice has found speech-dispatcher and its voice, and the sounds are loaded.
+    if (!QTest::qWaitFor([] {
+            const auto* sounds = dynamic_cast<const QtSoundBoard*>(SoundEffects::board());
+            return ReadAloud::engine()->state.value() != SpeechEngine::State::Starting && sounds
+                && sounds->effect(Sound::Stage);
+        }, 30'000))
+        fail("the voice or the sounds did not get ready");
+    std::printf("speech_ready %d\n", int(ReadAloud::engine()->state.value() == SpeechEngine::State::Ready));
     QTest::qWait(2000);
     std::printf("home_kb %ld\n", bench::residentKilobytes());
 

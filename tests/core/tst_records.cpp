@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         QTest::newRow("setting: nulls and missing stay absent")
             << setting << QByteArray(R"({"vibrate":null,"music":true})")
-            << QString::fromUtf8(R"({"music":true,"vibrate":null,"notification":null})");
+            << QString::fromUtf8(R"({"music":true,"vibrate":null,"notification":null,"readAloud":null,"sounds":null})");
         QTest::newRow("setting: a number fails the whole reading")
             << setting << QByteArray(R"({"music":1})") << QStringLiteral("error: 'music' must be a boolean, not a number");
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(dumped(bf::UsersRegister{}.toJson()),
                  QString::fromUtf8(R"({"username":null,"password":null,"fullName":null,"rePassword":null})"));
         QCOMPARE(QString::fromStdString(bf::Setting{.music = false}.toText()),
-                 QString::fromUtf8(R"({"music":false,"vibrate":null,"notification":null})"));
+                 QString::fromUtf8(R"({"music":false,"vibrate":null,"notification":null,"readAloud":null,"sounds":null})"));
     }
 
     void catalogueRoundTripsExactly()

@@ -53,6 +53,9 @@ GAME_PATHS = {
     "assets/icon/brackenfold.png": 1.0,
     "assets/icons/volume_up.svg": None, "assets/icons/vibration.svg": None,
     "assets/icons/notifications.svg": None, "assets/icons/edit.svg": None,
+    "assets/icons/record_voice_over.svg": None, "assets/icons/graphic_eq.svg": None,
+    "assets/icons/stop_circle.svg": None,
+    **{f"assets/audio/sounds/{n}.wav": None for n in ("right", "wrong", "coins", "purchase", "stage")},
 }
 ACCESSORIES = ["glass_1.png", "glass_2.png"] + [f"hairclip_{i}.png" for i in range(1, 8)] + ["neck_1.png", "neck_2.png"]
 KINDS = ["panda", "rabbitpika", "rhino", "saola"]

@@ -19,6 +19,12 @@ namespace {
 constexpr qreal kIconSize = 115;
 constexpr qreal kIconGap = 20;
 constexpr qreal kSwitchWidth = 110;
+// The right column, under the profile link: smaller rows, each with its name after the switch.
+constexpr qreal kRightColumn = 330;
+constexpr qreal kNamedIconSize = 90;
+constexpr qreal kNamedSwitchWidth = 100;
+constexpr qreal kNameSize = 28;
+constexpr qreal kNameWidth = 800 - 20 - kRightColumn - kNamedIconSize - kNamedSwitchWidth - 2 * kIconGap;
 } // namespace
 
 QString SettingPage::switchAsset(bool on)
@@ -55,19 +61,50 @@ SettingPage::SettingPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     addSwitchRow(Switch::Music, "assets/icons/volume_up.svg", 82);
     addSwitchRow(Switch::Vibrate, "assets/icons/vibration.svg", 197);
     addSwitchRow(Switch::Notification, "assets/icons/notifications.svg", 312);
+    addNamedSwitchRow(Switch::ReadAloud, "assets/icons/record_voice_over.svg", tr("Read questions aloud"), 215);
+    addNamedSwitchRow(Switch::Sounds, "assets/icons/graphic_eq.svg", tr("Sounds"), 330);
 }
 
 void SettingPage::addSwitchRow(Switch which, const char* iconPath, qreal top)
 {
     constexpr qreal kLeft = 30;
+    new FixedImage(switchRow(which, iconPath, kIconSize, kSwitchWidth), top, kLeft, body());
+}
+
+void SettingPage::addNamedSwitchRow(Switch which, const char* iconPath, const QString& name, qreal top)
+{
+    QGraphicsItem* row = switchRow(which, iconPath, kNamedIconSize, kNamedSwitchWidth);
+    auto* label = new TextItem(name, TextStyle{.family = QStringLiteral("Arturo"), .size = kNameSize,
+                                               .weight = QFont::Bold}, row);
+    label->setWrapWidth(kNameWidth);
+    label->setMaxLines(2);
+    label->setPos(kNamedIconSize + kIconGap + kNamedSwitchWidth + kIconGap, (kNamedIconSize - label->size().height()) / 2);
+    m_labels[which] = label;
+    new FixedImage(row, top, kRightColumn, body());
+}
+
+QGraphicsItem* SettingPage::switchRow(Switch which, const char* iconPath, qreal iconSize, qreal switchWidth)
+{
     SettingController& settings = *m_settings;
-    Observable<bool>& flag = which == Switch::Music ? settings.music
-        : which == Switch::Vibrate                  ? settings.vibrate
-                                                    : settings.notification;
+    Observable<bool>& flag = [&]() -> Observable<bool>& {
+        switch (which) {
+        case Switch::Music:
+            return settings.music;
+        case Switch::Vibrate:
+            return settings.vibrate;
+        case Switch::Notification:
+            return settings.notification;
+        case Switch::ReadAloud:
+            return settings.readAloud;
+        case Switch::Sounds:
+            break;
+        }
+        return settings.sounds;
+    }();
 
     auto* row = new QGraphicsRectItem;
     row->setPen(Qt::NoPen);
-    stockIcon(QString::fromLatin1(iconPath), kIconSize, row);
+    stockIcon(QString::fromLatin1(iconPath), iconSize, row);
 
     auto* button = new TapArea(
         [&settings, which] {
@@ -81,15 +118,21 @@ void SettingPage::addSwitchRow(Switch which, const char* iconPath, qreal top)
             case Switch::Notification:
                 settings.toggleNotification();
                 break;
+            case Switch::ReadAloud:
+                settings.toggleReadAloud();
+                break;
+            case Switch::Sounds:
+                settings.toggleSounds();
+                break;
             }
         },
         row);
-    auto* picture = PictureItem::asset(switchAsset(flag.value()), kSwitchWidth, button);
+    auto* picture = PictureItem::asset(switchAsset(flag.value()), switchWidth, button);
     // The row's items are centred on its height, as in a row of the toolkit.
-    button->setPos(kIconSize + kIconGap, (kIconSize - picture->size().height()) / 2);
+    button->setPos(iconSize + kIconGap, (iconSize - picture->size().height()) / 2);
     observeLater(flag, this, [picture](bool on) { picture->setAsset(switchAsset(on)); });
 
     m_switches[which] = button;
     m_pictures[which] = picture;
-    new FixedImage(row, top, kLeft, body());
+    return row;
 }

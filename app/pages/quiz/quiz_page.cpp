@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QException>
@@ -18,11 +19,14 @@
 #include "components/pet_picture.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/sound_effects.h"
 #include "functions/server_coins.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
 #include "log.h"
 #include "pages/quiz/answer_question.h"
+#include "pages/quiz/growth_celebration.h"
+#include "pages/quiz/question_reader.h"
 #include "pages/quiz/quiz_card.h"
 #include "pages/quiz/quiz_progress_bar.h"
 #include "platform/continue_for.h"
@@ -54,6 +58,8 @@ constexpr qreal kTitleSize = 40;
 constexpr qreal kTitleRoom = kQuizLeft - kTitleLeft - 4;
 
 constexpr std::chrono::milliseconds kPause = 1s;
+// The coins ring once the right answer's chime is under way, not over it.
+constexpr std::chrono::milliseconds kCoinsAfterRight = 350ms;
 
 // "Question", then the number of the question within the stage: age + 1, at least two digits.
 QString questionTitle(std::int64_t age)
@@ -149,6 +155,8 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
         return question;
     }(), m_card->body()->content());
     m_question->setWrapWidth(m_card->body()->viewport().width());
+
+    m_reader = new QuestionReader(*m_card, currentQuestion, *this);
 
     m_progress = new QuizProgressBar(kQuizWidth);
     new FixedImage(m_progress, kAreaBottom - QuizProgressBar::kHeight, kQuizLeft, canvas);
@@ -321,6 +329,7 @@ void QuizPage::answer(const bf::AsBean& chosen)
 {
     m_answered = true;
     redraw();
+    SoundEffects::play(chosen.c ? Sound::Right : Sound::Wrong);
     if (!chosen.c) {
         pauseThenNext(kPause);
         return;
@@ -360,9 +369,14 @@ void QuizPage::reward(const bf::GrowthResult& grown, std::optional<std::int64_t>
     if (!petController || !userController)
         return;
     bf::MyPets& pet = petController->pet.edit();
+    // A pet without a stage counts as a newborn, as the growth rule reads it.
+    const bool newStage = bf::lowerCase(pet.stage.value_or("Newborn")) != bf::lowerCase(grown.stage);
     pet.age = grown.age;
     pet.stage = grown.stage;
     petController->pet.notify();
+    QTimer::singleShot(kCoinsAfterRight, this, [] { SoundEffects::play(Sound::Coins); });
+    if (newStage)
+        celebrate();
 
     if (serverBalance) {
         showServerBalance(*serverBalance);
@@ -405,7 +419,21 @@ void QuizPage::nextQuestion()
     // A quiz closed during the pause is only fading out: it draws nothing more.
     if (!Global::pages() || !Global::pages()->contains(this))
         return;
+    if (m_celebration) {
+        m_nextAfterCelebration = true;
+        return;
+    }
     getCurrentQuestion();
     m_answered = false;
     redraw();
+}
+
+void QuizPage::celebrate()
+{
+    delete m_celebration;
+    m_celebration = new GrowthCelebration(currentPet(), [this] {
+        m_celebration = nullptr;
+        if (std::exchange(m_nextAfterCelebration, false))
+            nextQuestion();
+    }, body());
 }

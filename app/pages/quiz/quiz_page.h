@@ -19,7 +19,9 @@
 #include "rules/growth.h"
 
 class AnswerQuestion;
+class GrowthCelebration;
 class PetPicture;
+class QuestionReader;
 class QuizCard;
 class QuizProgressBar;
 class TapArea;
@@ -55,6 +57,10 @@ public:
     const QList<AnswerQuestion*>& answerRows() const { return m_rows; }
     QuizCard* card() const { return m_card; }
     TapArea* closeButton() const;
+    // The speaker on the card, which reads the question aloud.
+    QuestionReader* reader() const { return m_reader; }
+    // The pet growing into a new stage, while it is shown.
+    GrowthCelebration* celebration() const { return m_celebration; }
 
     // A–D and 1–4 (also on the keypad) choose the rows at positions 0–3, as a tap on them would.
     bool pageKeyPressed(const QKeyEvent& key) override;
@@ -75,6 +81,7 @@ private:
     void storeThenPause(std::chrono::milliseconds pause);
     void pauseThenNext(std::chrono::milliseconds pause);
     void nextQuestion();
+    void celebrate();
 
     bf::LevelsBean* currentLevel() const;
 
@@ -93,4 +100,8 @@ private:
     QuizCard* m_card = nullptr;
     TextItem* m_question = nullptr;
     QList<AnswerQuestion*> m_rows;
+    QuestionReader* m_reader = nullptr;
+    GrowthCelebration* m_celebration = nullptr;
+    // The next question waits for the celebration to end.
+    bool m_nextAfterCelebration = false;
 };

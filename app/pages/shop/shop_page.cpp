@@ -12,6 +12,7 @@
 #include "functions/administrator.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
+#include "functions/sound_effects.h"
 #include "functions/server_coins.h"
 #include "get_controller/my_pets_controller.h"
 #include "get_controller/user_controller.h"
@@ -138,6 +139,7 @@ void ShopPage::buy(const std::string& accessoryId)
         m_petController->pet.edit().accessories.push_back(bf::MyPetsAccessory{.accessory_id = accessoryId});
         m_petController->pet.notify();
         showServerBalance(left);
+        SoundEffects::play(Sound::Purchase);
         LocalStorage::saved(LocalStorage::setMyPet(m_petController->pet.value()));
         LocalStorage::saved(LocalStorage::setUser(m_userController->user.value()));
     };

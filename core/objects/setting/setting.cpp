@@ -7,7 +7,9 @@ Setting Setting::fromJson(const Json& object)
     json::requireObject(object, "Setting");
     return Setting{.music = json::boolean(object, "music"),
                    .vibrate = json::boolean(object, "vibrate"),
-                   .notification = json::boolean(object, "notification")};
+                   .notification = json::boolean(object, "notification"),
+                   .readAloud = json::boolean(object, "readAloud"),
+                   .sounds = json::boolean(object, "sounds")};
 }
 
 Json Setting::toJson() const
@@ -16,6 +18,8 @@ Json Setting::toJson() const
     out["music"] = json::optional(music);
     out["vibrate"] = json::optional(vibrate);
     out["notification"] = json::optional(notification);
+    out["readAloud"] = json::optional(readAloud);
+    out["sounds"] = json::optional(sounds);
     return out;
 }
 

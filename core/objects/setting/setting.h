@@ -1,4 +1,6 @@
-// The player's own switches: music, vibration, notifications.
+// The player's own switches: music, vibration, notifications, reading the quiz aloud, sounds.
+// The later keys come after the first three, which older games read as before (they ignore the
+// rest).
 #pragma once
 
 #include "json.h"
@@ -9,6 +11,10 @@ struct Setting {
     std::optional<bool> music;
     std::optional<bool> vibrate;
     std::optional<bool> notification;
+    // Reads each new quiz question aloud; absent means off.
+    std::optional<bool> readAloud;
+    // The short sounds that answer a tap; absent means on.
+    std::optional<bool> sounds;
 
     static Setting fromJson(const Json& object);
     Json toJson() const;

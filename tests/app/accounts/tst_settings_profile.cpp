@@ -120,12 +120,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedWhenOn");
         QTest::addColumn<Calls>("music"); // the player's calls for on, off, on
         QTest::newRow("music") << SettingPage::Switch::Music
-                               << R"({"music":true,"vibrate":false,"notification":false})"
+                               << R"({"music":true,"vibrate":false,"notification":false,"readAloud":false,"sounds":true})"
                                << Calls{"play", "pause", "resume"};
         QTest::newRow("vibration") << SettingPage::Switch::Vibrate
-                                   << R"({"music":false,"vibrate":true,"notification":false})" << Calls{};
+                                   << R"({"music":false,"vibrate":true,"notification":false,"readAloud":false,"sounds":true})" << Calls{};
         QTest::newRow("notifications") << SettingPage::Switch::Notification
-                                       << R"({"music":false,"vibrate":false,"notification":true})" << Calls{};
+                                       << R"({"music":false,"vibrate":false,"notification":true,"readAloud":false,"sounds":true})" << Calls{};
+        QTest::newRow("reading aloud") << SettingPage::Switch::ReadAloud
+                                       << R"({"music":false,"vibrate":false,"notification":false,"readAloud":true,"sounds":true})" << Calls{};
     }
     void switchFlipsStoresAndRedraws()
     {
@@ -134,9 +136,10 @@ private Q_SLOTS:
         QFETCH(Calls, music);
         SettingController& settings = *ControllerRegistry::find<SettingController>();
         auto flag = [&] {
-            return which == SettingPage::Switch::Music ? settings.music.value()
-                : which == SettingPage::Switch::Vibrate ? settings.vibrate.value()
-                                                        : settings.notification.value();
+            return which == SettingPage::Switch::Music      ? settings.music.value()
+                : which == SettingPage::Switch::Vibrate      ? settings.vibrate.value()
+                : which == SettingPage::Switch::Notification ? settings.notification.value()
+                                                             : settings.readAloud.value();
         };
         SettingPage* page = push(new SettingPage);
         QCOMPARE(page->switchPicture(which)->assetPath(), SettingPage::switchAsset(false));
@@ -149,7 +152,7 @@ private Q_SLOTS:
         tap(page, page->switchPicture(which));
         QVERIFY(!flag());
         QCOMPARE(stored(LocalStorage::getData(StorageType::Setting)),
-                 std::optional<QString>(QStringLiteral(R"({"music":false,"vibrate":false,"notification":false})")));
+                 std::optional<QString>(QStringLiteral(R"({"music":false,"vibrate":false,"notification":false,"readAloud":false,"sounds":true})")));
         QTRY_COMPARE(page->switchPicture(which)->assetPath(), SettingPage::switchAsset(false));
 
         // On again: the music continues where it was paused.

@@ -20,6 +20,7 @@
 #include "platform/input_sheet.h"
 #include "platform/network.h"
 #include "platform/page_stack.h"
+#include "speech_doubles.h"
 
 ScreenFixture::ScreenFixture()
     : m_server(std::make_unique<bf::test::ServerProcess>(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data")))
@@ -30,6 +31,12 @@ ScreenFixture::ScreenFixture()
     registerStartRoutes();
     registerLoginRoutes();
     registerHomeRoutes();
+    // A voice that is ready and silent, and sounds that play nowhere: screens look as they do
+    // where speech works, and no test talks to the desktop's speech-dispatcher or sound server.
+    static SpeechJournal unheard;
+    useFakeSpeech(unheard, SpeechEngine::State::Ready);
+    static std::vector<Sound> unplayed;
+    useFakeSounds(unplayed);
     if (!m_server->start()) {
         m_error = QStringLiteral("the backend did not start: ") + m_server->output();
         return;

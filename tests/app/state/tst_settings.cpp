@@ -60,7 +60,8 @@ private Q_SLOTS:
         SettingController& settings = startUp();
         QCOMPARE(switches(settings), QStringLiteral("000"));
         QCOMPARE(settings.setting.value(),
-                 (bf::Setting{.music = false, .vibrate = false, .notification = false}));
+                 (bf::Setting{.music = false, .vibrate = false, .notification = false, .readAloud = false,
+                              .sounds = true}));
         QCOMPARE(m_journal.playersMade, 0);
         QCOMPARE(storedSettings(), QStringLiteral("<none>")); // loading writes nothing
     }
@@ -81,16 +82,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("switches");
         QTest::addColumn<QString>("record"); // the record after loading, as stored text
-        const QString allOff = QStringLiteral(R"({"music":false,"vibrate":false,"notification":false})");
-        QTest::newRow("not JSON") << "{music: true" << "000" << allOff;
-        QTest::newRow("not an object") << "[true,true,true]" << "000" << allOff;
-        QTest::newRow("number for a switch") << R"({"music":1})" << "000" << allOff;
-        QTest::newRow("text for a switch") << R"({"music":true,"vibrate":"yes"})" << "000" << allOff;
-        QTest::newRow("the text null") << "null" << "000" << allOff;
+        const QString defaults = QStringLiteral(R"({"music":false,"vibrate":false,"notification":false,"readAloud":false,"sounds":true})");
+        QTest::newRow("not JSON") << "{music: true" << "000" << defaults;
+        QTest::newRow("not an object") << "[true,true,true]" << "000" << defaults;
+        QTest::newRow("number for a switch") << R"({"music":1})" << "000" << defaults;
+        QTest::newRow("text for a switch") << R"({"music":true,"vibrate":"yes"})" << "000" << defaults;
+        QTest::newRow("the text null") << "null" << "000" << defaults;
         // A stored null shows the switch off and stays null in the record until changed.
         QTest::newRow("null and missing keys")
             << R"({"music":null,"vibrate":true})" << "010"
-            << R"({"music":null,"vibrate":true,"notification":null})";
+            << R"({"music":null,"vibrate":true,"notification":null,"readAloud":null,"sounds":null})";
     }
     void unreadableStoredTextIsIgnored()
     {
@@ -104,6 +105,36 @@ private Q_SLOTS:
         QCOMPARE(m_journal.playersMade, 0);
     }
 
+    // Reading aloud starts off and the sounds on, also under a text an older game stored; both
+    // are stored after the three older keys, which an older game still reads (it ignores the rest).
+    void readAloudAndSoundsBesideTheOlderKeys_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("readAloud");
+        QTest::addColumn<bool>("sounds");
+        QTest::newRow("an older game's text") << R"({"music":false,"vibrate":true,"notification":false})" << false << true;
+        QTest::newRow("both changed")
+            << R"({"music":false,"vibrate":true,"notification":false,"readAloud":true,"sounds":false})" << true << false;
+    }
+    void readAloudAndSoundsBesideTheOlderKeys()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, readAloud);
+        QFETCH(bool, sounds);
+        awaitResult(LocalStorage::setData(StorageType::Setting, stored));
+        SettingController& settings = startUp();
+        QCOMPARE(settings.readAloud.value(), readAloud);
+        QCOMPARE(settings.sounds.value(), sounds);
+
+        settings.toggleReadAloud();
+        settings.toggleSounds();
+        QCOMPARE(storedSettings(), QStringLiteral(R"({"music":false,"vibrate":true,"notification":false,)"
+                                                  R"("readAloud":%1,"sounds":%2})")
+                                       .arg(QLatin1String(readAloud ? "false" : "true"),
+                                            QLatin1String(sounds ? "false" : "true")));
+        QVERIFY(m_journal.calls.empty());
+    }
+
     void switchingMusicOnPlaysAtOnceAndStoresTheRecord()
     {
         SettingController& settings = startUp();
@@ -112,7 +143,7 @@ private Q_SLOTS:
         settings.toggleMusic();
         QCOMPARE(m_journal.calls, Calls{"play"}); // within the tap, not after the write
         QCOMPARE(recordNotifications, 1);
-        QCOMPARE(storedSettings(), QStringLiteral(R"({"music":true,"vibrate":false,"notification":false})"));
+        QCOMPARE(storedSettings(), QStringLiteral(R"({"music":true,"vibrate":false,"notification":false,"readAloud":false,"sounds":true})"));
 
         // After a restart the stored music starts again during start-up.
         ControllerRegistry::clear();
@@ -127,7 +158,7 @@ private Q_SLOTS:
         SettingController& settings = startUp();
         settings.toggleVibrate();
         settings.toggleNotification();
-        QCOMPARE(storedSettings(), QStringLiteral(R"({"music":false,"vibrate":true,"notification":true})"));
+        QCOMPARE(storedSettings(), QStringLiteral(R"({"music":false,"vibrate":true,"notification":true,"readAloud":false,"sounds":true})"));
         QVERIFY(m_journal.calls.empty());
     }
 
@@ -148,7 +179,7 @@ private Q_SLOTS:
         bf::setLogSink(nullptr);
 
         QCOMPARE(log, (std::vector<std::string>(4, "StorageType.Setting")));
-        QCOMPARE(firstText, std::optional<QString>(QStringLiteral(R"({"music":true,"vibrate":false,"notification":false})")));
+        QCOMPARE(firstText, std::optional<QString>(QStringLiteral(R"({"music":true,"vibrate":false,"notification":false,"readAloud":false,"sounds":true})")));
         QCOMPARE(secondText, std::optional<QString>(before));
         QCOMPARE(switches(settings), QStringLiteral("000"));
         QCOMPARE(m_journal.calls, (Calls{"play", "pause"}));
