@@ -19,6 +19,7 @@
 #include "pages/login/login_routes.h"
 #include "pages/quiz/quiz_routes.h"
 #include "pages/start/start_routes.h"
+#include "platform/continue_for.h"
 #include "platform/after_first_frame.h"
 #include "platform/deployment_config.h"
 #include "platform/keep_awake.h"
@@ -62,7 +63,7 @@ void startGame(std::function<void(MyApp&)> shown)
     registerLoginRoutes();
     registerHomeRoutes();
     registerQuizRoutes();
-    startLocalState().then(qApp, [shown = std::move(shown)] {
+    continueFor(qApp, startLocalState(), [shown = std::move(shown)] {
         auto* root = new MyApp;
         root->setAttribute(Qt::WA_DeleteOnClose, false);
         // Kept before the root goes at quit: both follow aboutToQuit, in this order.

@@ -8,15 +8,9 @@
 
 namespace {
 
-std::optional<std::string>& backendForTests()
-{
-    static std::optional<std::string> base;
-    return base;
-}
-
 bf::BackendAddress backend()
 {
-    return bf::BackendAddress(backendForTests().value_or(deployment::current().backendBaseUrl));
+    return bf::BackendAddress(deployment::current().backendBaseUrl);
 }
 
 } // namespace
@@ -44,9 +38,4 @@ PetsProvider API::pets()
 AnimalsProvider API::animals()
 {
     return AnimalsProvider();
-}
-
-void API::setBackendForTests(std::optional<std::string> base)
-{
-    backendForTests() = std::move(base);
 }

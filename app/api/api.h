@@ -23,8 +23,4 @@ public:
     static UsersProvider users();
     static PetsProvider pets();
     static AnimalsProvider animals();
-
-    // Tests point every request at a local server; none restores the deployment's address.
-    // The game never calls it.
-    static void setBackendForTests(std::optional<std::string> base);
 };

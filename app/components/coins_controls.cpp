@@ -9,6 +9,7 @@
 #include "platform/observe_later.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kWidth = 120;
@@ -18,7 +19,7 @@ constexpr qreal kRadius = 20;
 
 CoinsControls::CoinsControls(QGraphicsItem* parent)
     : QGraphicsObject(parent),
-      m_count(new TextItem(QString(), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 25}, this)),
+      m_count(new TextItem(QString(), TextStyle{.family = font_family::moreSugar(), .size = 25}, this)),
       m_coin(PictureItem::asset(QStringLiteral("assets/v2_images/user_coins.png"), kCoinWidth, this))
 {
     UserController* controller = ControllerRegistry::find<UserController>();

@@ -17,8 +17,6 @@ public:
 
     // The canvas: parent of the screen's items, clipping them to 800 × 500.
     QGraphicsItem* body() const { return m_body; }
-    // Canvas units to window pixels.
-    qreal canvasScale() const { return transform().m11(); }
     QColor background() const { return m_background; }
 
 protected:

@@ -8,7 +8,3 @@
 #include "objects/user.h"
 
 bool isAdministrator(const std::optional<bf::User>& user);
-
-// Tests and the end-to-end build name the administrator of their own server; none restores the
-// deployment's setting. The shipped game never calls it.
-void setAdministratorIdForTests(std::optional<std::string> id);

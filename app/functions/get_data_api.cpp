@@ -12,6 +12,7 @@
 #include "get_controller/loading_controller.h"
 #include "log.h"
 #include "objects/http/api_result.h"
+#include "platform/continue_for.h"
 #include "platform/network.h"
 
 QString methodText(GetDataAPIMethod method)
@@ -220,9 +221,8 @@ void signOut(const ExchangePtr& exchange)
     // As logout does: no later request may carry the refused token.
     Global::user.reset();
     Global::myPet.reset();
-    LocalStorage::setUser(std::nullopt).then(QCoreApplication::instance(), [](std::optional<bool>) {
-        Global::replaceAll(u"/");
-    });
+    continueFor(QCoreApplication::instance(), LocalStorage::setUser(std::nullopt),
+                [](std::optional<bool>) { Global::replaceAll(u"/"); });
 }
 
 // Only a refused token signs out: a player without account, whose requests carry none, is never

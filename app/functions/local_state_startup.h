@@ -4,6 +4,6 @@
 
 #include <QFuture>
 
-// Completes when the stored settings have been applied, or found missing or unreadable. Continue
-// with .then(...): the loading itself runs on the event loop.
+// Completes when the stored settings have been applied, or found missing or unreadable. Wait for
+// it with continueFor: the loading itself runs on the event loop.
 QFuture<void> startLocalState();

@@ -19,7 +19,6 @@ public:
     QSizeF size() const;
     const QString& assetPath() const { return m_assetPath; }
     int frameCount() const { return int(m_frames.size()); }
-    int currentFrame() const { return m_current; }
     // One frame of the cycle, as drawn over boundingRect().
     const QImage& frame(int index) const { return m_frames.at(std::size_t(index)).image; }
 

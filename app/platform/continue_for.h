@@ -1,5 +1,10 @@
 // The one way a screen waits for something (a request, the local store, a dialog).
 //
+// Not a wait, and so not this: composing futures where no screen's code runs (a provider turning
+// a reply into a record, Global chaining a store write into a navigation) maps one result to the
+// next with QFuture::then(QtFuture::Launch::Sync, f), without a context object, which cannot
+// outlive anything. Whoever finally waits on the composed future does so here.
+//
 // Qt 6.4's QFuture::then(context, ...) must not outlive its context: when the context is gone by
 // the time the future finishes, a debug build aborts on Q_ASSERT(context) and a release build
 // drops the continuation, so a chain behind it never ends. Here the continuation is attached

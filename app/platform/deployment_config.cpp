@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "deployment_settings.h"
+#include "platform/deployment_for_tests.h"
 #include "log.h"
 
 namespace deployment {
@@ -206,10 +207,36 @@ Settings readConfiguration(const Report& report)
     return settings;
 }
 
-const Settings& current()
+namespace {
+
+const Settings& configured()
 {
     static const Settings settings = readConfiguration([](std::string_view line) { bf::logLine(line); });
     return settings;
+}
+
+std::optional<Settings>& replacement()
+{
+    static std::optional<Settings> settings;
+    return settings;
+}
+
+} // namespace
+
+const Settings& current()
+{
+    const std::optional<Settings>& replaced = replacement();
+    return replaced ? *replaced : configured();
+}
+
+void replaceForTests(std::optional<Settings> settings)
+{
+    replacement() = std::move(settings);
+}
+
+const Settings& configuredForTests()
+{
+    return configured();
 }
 
 } // namespace deployment

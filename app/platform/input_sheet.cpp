@@ -13,6 +13,7 @@
 #include "log.h"
 #include "platform/decimal_text.h"
 #include "platform/font_registry.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ InputSheet::InputSheet(QWidget* window, const QString& hint, const QString& text
     m_field->setText(text);
     m_field->setPlaceholderText(hint);
     m_field->setFrame(false);
-    m_field->setFont(FontRegistry::font(QStringLiteral("Shantell Sans"), 16, QFont::Bold));
+    m_field->setFont(FontRegistry::font(font_family::shantellSans(), 16, QFont::Bold));
     m_field->setTextMargins(kFieldPadding, kFieldPadding, kFieldPadding + kArrowSize, kFieldPadding);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: none; lineedit-password-character: 8226; }"));
     if (obscureText)

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "log.h"
+#include "platform/continue_for.h"
 
 namespace {
 
@@ -36,6 +37,6 @@ void KeepAwake::enable()
 {
     // Connecting to the session bus blocks (without one, Qt even starts dbus-launch and waits for
     // it): on a worker thread, so the window does not wait for it.
-    QtConcurrent::run([] { return QDBusConnection::sessionBus(); })
-        .then(QCoreApplication::instance(), [](const QDBusConnection& session) { inhibitScreenSaver(session); });
+    continueFor(QCoreApplication::instance(), QtConcurrent::run([] { return QDBusConnection::sessionBus(); }),
+                [](const QDBusConnection& session) { inhibitScreenSaver(session); });
 }

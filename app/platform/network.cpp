@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -16,6 +15,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/continue_for.h"
 #include "webview/web_view_address.h"
 
 namespace network {
@@ -122,12 +122,10 @@ void whenTrustReady(std::function<void()> next)
         next();
         return;
     }
-    auto* watcher = new QFutureWatcher<QList<QSslCertificate>>(QCoreApplication::instance());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, next = std::move(next)] {
-        watcher->deleteLater();
-        next();
-    });
-    watcher->setFuture(loading);
+    // Read or not, the requests go on: without the system's CAs only the local one is trusted.
+    auto go = std::make_shared<std::function<void()>>(std::move(next));
+    continueFor(QCoreApplication::instance(), loading, [go](const QList<QSslCertificate>&) { (*go)(); },
+                [go] { (*go)(); });
 }
 
 void installTrustedCas()

@@ -1,19 +1,12 @@
 #include "rules/growth.h"
 
-#include <algorithm>
 #include <cstdint>
+
+#include "ascii_case.h"
 
 #include "objects/pets/my_pets.h"
 
 namespace bf {
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
 
 GrowthResult grownAfterRightAnswer(const MyPets& pet)
 {

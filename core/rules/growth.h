@@ -20,7 +20,4 @@ struct GrowthResult {
 // "Teenager" an "Adult" at age 0 (stage compared without case). An adult keeps counting.
 GrowthResult grownAfterRightAnswer(const MyPets& pet);
 
-// Lower-cases ASCII letters; stages and level names are compared this way.
-std::string lowerCase(std::string text);
-
 } // namespace bf

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "log.h"
-#include "rules/growth.h"
+#include "ascii_case.h"
 #include "rules/pet_pictures.h"
 
 namespace bf {

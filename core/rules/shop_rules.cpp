@@ -1,4 +1,5 @@
 #include "rules/shop_rules.h"
+#include "ascii_case.h"
 
 #include <algorithm>
 #include <string>
@@ -21,7 +22,7 @@ bool isShopAccessory(std::string_view accessoryId)
 
 std::optional<std::int64_t> honestBalance(std::string_view stage, std::int64_t age, std::size_t ownedAccessories)
 {
-    const std::string folded = lowerCase(std::string(stage));
+    const std::string folded = lowerCase(stage);
     const std::int64_t stagesBefore = folded == "newborn" ? 0 : folded == "teenager" ? 1 : folded == "adult" ? 2 : -1;
     if (stagesBefore < 0 || age < 0 || age > kMostAnswers || ownedAccessories > kShopAccessoryIds.size())
         return std::nullopt;

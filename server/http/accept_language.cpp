@@ -1,7 +1,8 @@
 #include "http/accept_language.h"
 
-#include <cctype>
 #include <charconv>
+
+#include "ascii_case.h"
 
 namespace bf::server {
 
@@ -14,14 +15,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
-
-std::string lowerCase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The weight of one list member's parameters: 1 unless a valid "q=" says otherwise; a weight

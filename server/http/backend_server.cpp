@@ -48,17 +48,10 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 // Errors come back as values: a client going away is the normal end of a connection.
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
 
-constexpr std::array<std::string_view, 21> kKnownPaths = {
-    "/users/login", "/users/register", "/users/me", "/users/add-coin", "/users/diff-coin", "/users/delete",
-    "/pets", "/pets/add", "/pets/update-age-stage", "/pets/import-guest", "/pets/add-accessory",
-    "/pets/accessory-bind", "/pets/accessory-unbind", "/animals", "/animals/accessory",
-    "/oembed", "/watch", "/campaign/safeguarding-vietnam-s-biodiversity-with-us", "/health",
-    "/metrics", "/"};
-
 // The metrics' label for a path: one of a fixed few, whatever paths clients make up.
-std::string_view routeLabel(std::string_view path)
+std::string_view routeLabel(const Router& router, std::string_view path)
 {
-    if (std::find(kKnownPaths.begin(), kKnownPaths.end(), path) != kKnownPaths.end())
+    if (path == "/" || router.hasExactPath(path))
         return path;
     if (path.starts_with("/Images/"))
         return "/Images";
@@ -192,10 +185,9 @@ void parseTarget(std::string_view target, Request& request)
     }
 }
 
-void answerNoRoute(const Request& request, Response& response)
+void answerNoRoute(const Router& router, const Request& request, Response& response)
 {
-    const bool known = std::find(kKnownPaths.begin(), kKnownPaths.end(), request.path) != kKnownPaths.end();
-    if (known && request.path != "/")
+    if (router.hasExactPath(request.path))
         answerFailure(response, 405, "The method " + printable(request.method) + " is not allowed here");
     else
         answerFailure(response, 404, "There is nothing at this address");
@@ -430,7 +422,7 @@ asio::awaitable<Response> BackendServer::Impl::answer(Request& request)
     }
     const Router::Route* route = router.find(request);
     if (!route) {
-        answerNoRoute(request, response);
+        answerNoRoute(router, request, response);
         co_return response;
     }
     for (const auto& [key, value] : request.queries) {
@@ -491,7 +483,7 @@ asio::awaitable<bool> BackendServer::Impl::send(TlsStream& stream, const Request
         // One buffer, so that small answers leave in one TLS record.
         std::tie(error, std::ignore) = co_await http::async_write(stream, out, kTuple);
     }
-    metrics.request(routeLabel(request.path), response.status,
+    metrics.request(routeLabel(router, request.path), response.status,
                     logRequest(request, response.status, started));
     co_return !error;
 }

@@ -11,19 +11,11 @@ namespace bf::server {
 
 namespace {
 
-// A read of one row, so a store that cannot answer is told apart from one that can; nothing is
-// written.
+// A store that cannot answer is told apart from one that can; nothing is written.
 void getHealth(Services& services, const Request&, Response& response)
 {
-    bool reachable = false;
-    try {
-        auto connection = services.database.connection();
-        Statement probe = connection->prepare("SELECT 1");
-        reachable = probe.step() && probe.integer(0) == 1;
-    } catch (const StoreError&) {
-    }
     response.setHeader("Cache-Control", "no-store");
-    if (reachable)
+    if (services.database.answers())
         answerValue(response, Json{{"store", "reachable"}});
     else
         answerFailure(response, 503, "The store cannot be reached");

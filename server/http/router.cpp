@@ -1,5 +1,7 @@
 #include "http/router.h"
 
+#include <algorithm>
+
 namespace bf::server {
 
 void Router::get(const std::string& pattern, Handler handler, Work work)
@@ -48,6 +50,12 @@ const Router::Route* Router::find(Request& request) const
         }
     }
     return nullptr;
+}
+
+bool Router::hasExactPath(std::string_view path) const
+{
+    return std::any_of(m_routes.begin(), m_routes.end(),
+                       [path](const Route& route) { return !route.expression && route.pattern == path; });
 }
 
 } // namespace bf::server

@@ -7,6 +7,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/http_message.h"
@@ -38,6 +39,10 @@ public:
     // The route for the request (HEAD takes GET's), with request.matches filled in; none when
     // no route has this method and path.
     const Route* find(Request& request) const;
+
+    // True when a route has exactly this path, whatever its method: another method there is
+    // answered 405 rather than 404, and the path is a label of the metrics.
+    bool hasExactPath(std::string_view path) const;
 
 private:
     void add(std::string method, const std::string& pattern, Handler handler, Work work);

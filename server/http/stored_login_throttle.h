@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "http/login_throttle.h"
+#include "store/login_failures.h"
 
 namespace bf::server {
 
@@ -14,7 +15,7 @@ class Database;
 
 class StoredLoginThrottle final : public LoginThrottle {
 public:
-    explicit StoredLoginThrottle(Database& database) : m_database(database) {}
+    explicit StoredLoginThrottle(Database& database) : m_failures(database) {}
 
     std::chrono::seconds admit(std::string_view userName) override;
     void recordSuccess(std::string_view userName) override;
@@ -23,7 +24,7 @@ private:
     // Drops rows whose last failure is older than the longest lock, at most once a minute.
     void pruneNow(std::int64_t nowMs);
 
-    Database& m_database;
+    LoginFailures m_failures;
     std::atomic<std::int64_t> m_lastPruneMs{0};
 };
 

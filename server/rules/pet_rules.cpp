@@ -2,23 +2,16 @@
 
 #include "rules/text_length.h"
 
+#include "ascii_case.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace bf::server {
 
 namespace {
 
 constexpr std::array<std::string_view, 3> kStages = {"Newborn", "Teenager", "Adult"};
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x))
-                      == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 } // namespace
 
@@ -33,7 +26,7 @@ std::optional<std::string> petNameProblem(const std::string& name)
 std::optional<std::string> canonicalStage(std::string_view stage)
 {
     for (std::string_view known : kStages)
-        if (sameIgnoringCase(stage, known))
+        if (equalsIgnoringCase(stage, known))
             return std::string(known);
     return std::nullopt;
 }

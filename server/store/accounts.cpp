@@ -19,25 +19,6 @@ Account accountFrom(const Statement& row)
                    .admin = row.integer(5) != 0};
 }
 
-// PostgreSQL's text form of an array, for binding a list to one parameter.
-std::string arrayLiteral(const std::vector<std::string>& fields)
-{
-    std::string out = "{";
-    for (const auto& field : fields) {
-        if (out.size() > 1)
-            out += ',';
-        out += '"';
-        for (char c : field) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    out += '}';
-    return out;
-}
-
 // Enough for every request one instance has in flight at once.
 constexpr std::size_t kMaxCoinGroup = 256;
 
@@ -155,6 +136,7 @@ std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinG
     // a good deal less than the group's, and most groups are of one when few play at once.
     if (grants.size() == 1)
         return {grantCoinsAlone(grants.front())};
+    const Database::GroupCoinGrant dialect = *m_database.groupCoinGrant();
     std::vector<std::string> digests, nows, amounts;
     for (const CoinGrant& grant : grants) {
         digests.push_back(grant.digest);
@@ -164,28 +146,9 @@ std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinG
     std::map<std::string, Account, std::less<>> byDigest;
     m_database.writeStatement([&](Connection& connection) {
         byDigest.clear(); // a retried attempt starts over
-        // Only stores that commit each write alone come here, and that is PostgreSQL: its
-        // arrays carry the whole group in one statement. The accounts are locked in the order
-        // of their ids, so that two instances' groups wait for each other instead of
-        // deadlocking. Each request learns its account as the whole group left it.
-        Statement update = connection.prepare(
-            "WITH grants AS ("
-            "  SELECT * FROM unnest(?1::text[], ?2::bigint[], ?3::bigint[]) AS g(hash, now, amount)), "
-            "owners AS ("
-            "  SELECT grants.hash, tokens.user_id, grants.amount FROM grants"
-            "  JOIN tokens ON tokens.hash = grants.hash AND tokens.expires_at > grants.now), "
-            "locked AS MATERIALIZED ("
-            "  SELECT id FROM users WHERE id IN (SELECT user_id FROM owners) ORDER BY id FOR UPDATE), "
-            "updated AS ("
-            "  UPDATE users SET coin = users.coin + added.amount"
-            "  FROM (SELECT user_id, SUM(amount)::bigint AS amount FROM owners GROUP BY user_id) AS added"
-            "  WHERE users.id = added.user_id AND users.id IN (SELECT id FROM locked)"
-            "  RETURNING users.id, users.username, users.full_name, users.password_hash,"
-            "    users.coin, users.is_admin) "
-            "SELECT updated.id, updated.username, updated.full_name, updated.password_hash,"
-            "  updated.coin, updated.is_admin, owners.hash "
-            "FROM owners JOIN updated ON updated.id = owners.user_id");
-        update.bind(1, arrayLiteral(digests)).bind(2, arrayLiteral(nows)).bind(3, arrayLiteral(amounts));
+        // Each request learns its account as the whole group left it.
+        Statement update = connection.prepare(dialect.statement);
+        update.bind(1, dialect.list(digests)).bind(2, dialect.list(nows)).bind(3, dialect.list(amounts));
         while (update.step())
             byDigest.insert_or_assign(update.text(6), accountFrom(update));
         return true;

@@ -12,6 +12,17 @@ constexpr std::chrono::seconds kLeaseWait{10};
 
 } // namespace
 
+bool Database::answers()
+{
+    try {
+        auto lease = connection();
+        Statement probe = lease->prepare("SELECT 1");
+        return probe.step() && probe.integer(0) == 1;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
 Database::Lease Database::connection()
 {
     std::unique_lock lock(m_mutex);

@@ -1,8 +1,8 @@
 // The store every request handler works through: SQLite in the data folder, or a PostgreSQL
 // database shared by several server instances. Handlers and the account, pet and catalogue code
 // write SQL that both understand ("?1" parameters, ON CONFLICT, no engine-only functions) and
-// never learn which one runs; the one exception is the coins of many requests written together,
-// which only a store that commits each write alone is given (see groupsCommits()).
+// never learn which one runs; the one statement that needs an engine's own SQL (the coins of many
+// requests written together) comes from the store, in its dialect (see groupCoinGrant()).
 #pragma once
 
 #include <atomic>
@@ -164,6 +164,9 @@ public:
     // A connection for the calling thread's reads.
     Lease connection();
 
+    // True when a connection answers a read of one row; nothing is written. The health probe.
+    bool answers();
+
     // Totals for the server's metrics.
     struct Timing {
         double seconds = 0;
@@ -190,6 +193,16 @@ public:
     // many at once). Otherwise every write is a commit of its own, and the writes made on every
     // request are worth combining before they reach the store.
     virtual bool groupsCommits() const = 0;
+
+    // The coins of many requests written by one statement, in the store's own dialect: ?1 the
+    // token digests, ?2 the times, ?3 the amounts, each bound as `list` makes it; a row per
+    // granted token: the account's id, username, full_name, password_hash, coin and is_admin,
+    // then the digest. Only a store that commits each write alone has one.
+    struct GroupCoinGrant {
+        const char* statement;
+        std::string (*list)(const std::vector<std::string>& values);
+    };
+    virtual std::optional<GroupCoinGrant> groupCoinGrant() const { return std::nullopt; }
 
 protected:
     // `maxConnections` 0: no limit.

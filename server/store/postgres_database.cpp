@@ -360,4 +360,52 @@ void PostgresDatabase::retryingRaces(const std::function<void(Connection&)>& att
     }
 }
 
+namespace {
+
+// PostgreSQL's text form of an array, for binding a list to one parameter.
+std::string arrayLiteral(const std::vector<std::string>& fields)
+{
+    std::string out = "{";
+    for (const auto& field : fields) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (char c : field) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
+    return out;
+}
+
+// The arrays carry the whole group in one statement. The accounts are locked in the order of
+// their ids, so that two instances' groups wait for each other instead of deadlocking.
+constexpr const char* kGroupCoinGrant =
+    "WITH grants AS ("
+    "  SELECT * FROM unnest(?1::text[], ?2::bigint[], ?3::bigint[]) AS g(hash, now, amount)), "
+    "owners AS ("
+    "  SELECT grants.hash, tokens.user_id, grants.amount FROM grants"
+    "  JOIN tokens ON tokens.hash = grants.hash AND tokens.expires_at > grants.now), "
+    "locked AS MATERIALIZED ("
+    "  SELECT id FROM users WHERE id IN (SELECT user_id FROM owners) ORDER BY id FOR UPDATE), "
+    "updated AS ("
+    "  UPDATE users SET coin = users.coin + added.amount"
+    "  FROM (SELECT user_id, SUM(amount)::bigint AS amount FROM owners GROUP BY user_id) AS added"
+    "  WHERE users.id = added.user_id AND users.id IN (SELECT id FROM locked)"
+    "  RETURNING users.id, users.username, users.full_name, users.password_hash,"
+    "    users.coin, users.is_admin) "
+    "SELECT updated.id, updated.username, updated.full_name, updated.password_hash,"
+    "  updated.coin, updated.is_admin, owners.hash "
+    "FROM owners JOIN updated ON updated.id = owners.user_id";
+
+} // namespace
+
+std::optional<Database::GroupCoinGrant> PostgresDatabase::groupCoinGrant() const
+{
+    return GroupCoinGrant{.statement = kGroupCoinGrant, .list = arrayLiteral};
+}
+
 } // namespace bf::server

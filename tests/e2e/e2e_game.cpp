@@ -12,6 +12,7 @@
 #include "platform/network.h"
 #include "platform/url_opener.h"
 #include "startup.h"
+#include "platform/deployment_for_tests.h"
 
 int main(int argc, char* argv[])
 {
@@ -23,14 +24,14 @@ int main(int argc, char* argv[])
     network::addTrustedCa(authority.front());
     const QByteArray backend = qgetenv("BRACKENFOLD_E2E_BACKEND");
     if (!backend.isEmpty()) {
-        API::setBackendForTests(backend.toStdString());
-        video_site::setForTests(backend.toStdString() + "oembed", backend.toStdString() + "watch?v=");
+        deployment::for_tests::setBackend(backend.toStdString());
+        deployment::for_tests::setVideoSite(backend.toStdString() + "oembed", backend.toStdString() + "watch?v=");
         UrlOpener::use(std::make_unique<DesktopUrlOpener>(QStringLiteral(BRACKENFOLD_E2E_WEBVIEW),
                                                           QStringList{QString::fromUtf8(backend)}));
     }
     const QByteArray administrator = qgetenv("BRACKENFOLD_E2E_ADMIN");
     if (!administrator.isEmpty())
-        setAdministratorIdForTests(administrator.toStdString());
+        deployment::for_tests::setAdministrator(administrator.toStdString());
     startGame();
     return application.exec();
 }

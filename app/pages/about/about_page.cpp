@@ -6,6 +6,7 @@
 #include "pages/about/page_background.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ AboutPage::AboutPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 
     // The column: the heading over the paragraph, both centred in the band.
     const qreal bandWidth = Global::targetPlatform.width() - kBandLeft - kBandRight;
-    m_heading = new TextItem(tr("Acknowledgments"), TextStyle{.family = QStringLiteral("lazy_dog"), .size = 57});
+    m_heading = new TextItem(tr("Acknowledgments"), TextStyle{.family = font_family::lazyDog(), .size = 57});
     new FixedImage(m_heading, 0, kBandLeft + (bandWidth - m_heading->size().width()) / 2, canvas);
     m_paragraph = new TextItem(tr(kAcknowledgements),
-                               TextStyle{.family = QStringLiteral("Quicksand"), .size = 22, .lineHeight = 1.43});
+                               TextStyle{.family = font_family::quicksand(), .size = 22, .lineHeight = 1.43});
     m_paragraph->setWrapWidth(bandWidth);
     m_paragraph->setAlignment(Qt::AlignHCenter);
     new FixedImage(m_paragraph, m_heading->size().height(), kBandLeft, canvas);

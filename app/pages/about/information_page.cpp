@@ -16,6 +16,7 @@
 #include "platform/picture_item.h"
 #include "platform/scroll_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ InformationPage::InformationPage(QWidget* parent) : MainScaffold(std::nullopt, p
 {
     QGraphicsItem* canvas = body();
     pageBackground(canvas);
-    m_title = new TextItem(tr("Infomation"), TextStyle{.family = QStringLiteral("KumarOneOutline"), .size = 53});
+    m_title = new TextItem(tr("Infomation"), TextStyle{.family = font_family::kumarOneOutline(), .size = 53});
     new FixedImage(m_title, 18, 221, canvas);
 
     MyPetsController* controller = ControllerRegistry::find<MyPetsController>();
@@ -79,7 +80,7 @@ void InformationPage::buildBoard(QGraphicsItem* canvas, const bf::MyPets& pet)
     auto* board = group();
     PictureItem::asset(QStringLiteral("assets/v2_images/information_broad.png"), kBoardWidth, board);
 
-    m_name = new BorderedText(new TextItem(QString(), TextStyle{.family = QStringLiteral("Noot"), .size = 80}),
+    m_name = new BorderedText(new TextItem(QString(), TextStyle{.family = font_family::noot(), .size = 80}),
                               kNameOutline, 5, Qt::RoundCap, Qt::RoundJoin, board);
     for (TextItem* copy : {m_name->text(), m_name->outline()}) {
         copy->setMaxLines(1);
@@ -90,7 +91,7 @@ void InformationPage::buildBoard(QGraphicsItem* canvas, const bf::MyPets& pet)
 
     m_infoArea = new ScrollArea(QSizeF(kRow.width() - kTileSide, kRow.height()), board);
     m_infoArea->setPos(kRowAt);
-    m_info = new TextItem(QString(), TextStyle{.family = QStringLiteral("Quicksand"), .size = 23,
+    m_info = new TextItem(QString(), TextStyle{.family = font_family::quicksand(), .size = 23,
                                                 .weight = QFont::Bold, .lineHeight = 1.3},
                           m_infoArea->content());
     // Room for the scroll bar at the right edge.

@@ -26,6 +26,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -48,14 +49,14 @@ const QColor kLinkBlue{0x21, 0x96, 0xF3};
 
 TextStyle rowStyle()
 {
-    return TextStyle{.family = QStringLiteral("Arturo"), .size = 30, .lineHeight = 1.0};
+    return TextStyle{.family = font_family::arturo(), .size = 30, .lineHeight = 1.0};
 }
 
 TextStyle linkStyle(const QColor& colour)
 {
     // Lines of 1.2 × the size: the bundled font's own spacing would push the second link over
     // the frame's lower edge.
-    return TextStyle{.family = QStringLiteral("Arturo"),
+    return TextStyle{.family = font_family::arturo(),
                      .size = 30,
                      .weight = QFont::Bold,
                      .italic = true,
@@ -81,7 +82,7 @@ ProfilePage::ProfilePage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     frame->setSize(QSizeF(Global::targetPlatform.width() - 2 * 30, Global::targetPlatform.height() - 2 * 20));
     new FixedImage(frame, 20, 30, canvas);
 
-    new FixedImage(new TextItem(tr("Your profile"), glowingTitle(QStringLiteral("Gladiola"), 100)), 9, 170,
+    new FixedImage(new TextItem(tr("Your profile"), glowingTitle(font_family::gladiola(), 100)), 9, 170,
                    canvas);
 
     addContent();
@@ -135,7 +136,7 @@ void ProfilePage::addContent()
     // "Log out" and its picture, bottoms aligned; the whole rectangle takes taps.
     m_logout = new TapArea([this] { handleLogout(); }, area);
     auto* words = new TextItem(tr("Log out"),
-                               TextStyle{.family = QStringLiteral("Arturo"), .size = 30, .weight = QFont::Bold,
+                               TextStyle{.family = font_family::arturo(), .size = 30, .weight = QFont::Bold,
                                          .lineHeight = 1.0},
                                m_logout);
     auto* picture = PictureItem::asset(QStringLiteral("assets/v2_images/logout.png"), kLogoutPictureWidth, m_logout);
@@ -182,9 +183,9 @@ void ProfilePage::handleDeleteAccount()
     question.text = tr("Are you sure you want to delete your account? This action cannot be undone.");
     question.textColor = Global::messageTextColor;
     question.buttons = {tr("Cancel"), tr("Delete")};
-    question.titleFont = FontRegistry::font(QStringLiteral("Arturo"), 40);
-    question.textFont = FontRegistry::font(QStringLiteral("Arturo"), 30);
-    question.buttonFont = FontRegistry::font(QStringLiteral("Arturo"), 30);
+    question.titleFont = FontRegistry::font(font_family::arturo(), 40);
+    question.textFont = FontRegistry::font(font_family::arturo(), 30);
+    question.buttonFont = FontRegistry::font(font_family::arturo(), 30);
     question.buttonColors = {QColor(), kDeleteRed};
     // "Cancel", a tap outside and Escape all leave everything as it was.
     continueFor(this, DialogLayer::ask(window, question), [this](int chosen) {

@@ -14,6 +14,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kIconSize = 115;
@@ -45,7 +46,7 @@ SettingPage::SettingPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     QGraphicsItem* canvas = body();
     accountBackground(canvas);
     new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/cauvong.png"), 100), 32, 162, canvas);
-    new FixedImage(new TextItem(tr("SETTING"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 50}),
+    new FixedImage(new TextItem(tr("SETTING"), TextStyle{.family = font_family::moreSugar(), .size = 50}),
                    14, 280, canvas);
 
     m_close = new TapArea([] { Global::back(); });
@@ -54,7 +55,7 @@ SettingPage::SettingPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 
     m_profileLink = new TapArea([] { Global::to(new ProfilePage); });
     new TextItem(tr("Edit profile"),
-                 TextStyle{.family = QStringLiteral("Arturo"), .size = 50, .weight = QFont::Bold, .underline = true},
+                 TextStyle{.family = font_family::arturo(), .size = 50, .weight = QFont::Bold, .underline = true},
                  m_profileLink);
     m_profileLinkPlace = new FixedImage(m_profileLink, 122, 377, FixedImage::Options{.draggable = true}, canvas);
 
@@ -74,7 +75,7 @@ void SettingPage::addSwitchRow(Switch which, const char* iconPath, qreal top)
 void SettingPage::addNamedSwitchRow(Switch which, const char* iconPath, const QString& name, qreal top)
 {
     QGraphicsItem* row = switchRow(which, iconPath, kNamedIconSize, kNamedSwitchWidth);
-    auto* label = new TextItem(name, TextStyle{.family = QStringLiteral("Arturo"), .size = kNameSize,
+    auto* label = new TextItem(name, TextStyle{.family = font_family::arturo(), .size = kNameSize,
                                                .weight = QFont::Bold}, row);
     label->setWrapWidth(kNameWidth);
     label->setMaxLines(2);

@@ -8,6 +8,7 @@
 #include "pages/donate/donate_thanks_page.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr qreal kButtonPadding = 16; // the button's own padding on each side of
 
 ActionButton* donationButton(const QString& label, std::function<void()> onPressed)
 {
-    auto* text = new TextItem(label, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 20});
+    auto* text = new TextItem(label, TextStyle{.family = font_family::lobsterTwo(), .size = 20});
     return new ActionButton(text, std::move(onPressed), text->size().width() + 2 * kButtonPadding);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
 #include "platform/url_opener.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ DonateThanksPage::DonateThanksPage(QWidget* parent) : MainScaffold(std::nullopt,
     // a horn or a tone mark beside a circumflex reaches past its letter's room and would run
     // into the next letter, and the words would lose their gaps.
     const QString caption = tr("Thanks for donating");
-    m_caption = new TextItem(caption, TextStyle{.family = QStringLiteral("lazy_dog"),
+    m_caption = new TextItem(caption, TextStyle{.family = font_family::lazyDog(),
                                                 .size = 70,
                                                 .letterSpacing = carriesMarks(caption) ? 0 : kCaptionSpacing});
     m_caption->setArc(kCaptionRadius);

@@ -11,6 +11,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/url_opener.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ PictureItem* turnedPicture(const char* path, qreal width, qreal turn, QGraphicsI
 
 TextItem* headline(const QString& text)
 {
-    return new TextItem(text, TextStyle{.family = QStringLiteral("lazy_dog"), .size = 70});
+    return new TextItem(text, TextStyle{.family = font_family::lazyDog(), .size = 70});
 }
 
 } // namespace
@@ -66,7 +67,7 @@ EmailStartPage::EmailStartPage(QWidget* parent) : MainScaffold(std::nullopt, par
     m_card->setSize(kCard);
     const QSizeF picture = PictureItem::asset(QStringLiteral("assets/images/image109.png"), 320, m_card)->size();
     auto* label = new TextItem(tr("Go to outlook"),
-                               TextStyle{.family = QStringLiteral("Dynapuff"), .size = 30, .underline = true}, m_card);
+                               TextStyle{.family = font_family::dynaPuff(), .size = 30, .underline = true}, m_card);
     label->setPos((picture.width() - label->size().width()) / 2, (picture.height() - label->size().height()) / 2);
     turnedPicture("assets/images/image112.png", 60, 45, group)->setPos(15, -20);
     PictureItem* leaf = turnedPicture("assets/images/image111.png", 90, 22.5, group);

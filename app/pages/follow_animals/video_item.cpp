@@ -11,6 +11,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/url_opener.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ public:
 
 TextStyle titleStyle()
 {
-    return TextStyle{.family = QStringLiteral("Quicksand"), .size = 16, .weight = QFont::DemiBold};
+    return TextStyle{.family = font_family::quicksand(), .size = 16, .weight = QFont::DemiBold};
 }
 
 } // namespace

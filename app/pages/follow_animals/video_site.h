@@ -2,8 +2,6 @@
 // prefix, to which a video id is appended.
 #pragma once
 
-#include <optional>
-#include <string>
 
 #include <QString>
 #include <QUrl>
@@ -14,8 +12,5 @@ namespace video_site {
 QUrl watchPage(const QString& videoId);
 // The oEmbed request for `videoId`: the endpoint with "url" = its watch page and "format" = "json".
 QUrl oembedAddress(const QString& videoId);
-
-// Tests point both at a local server; none restores the deployment's. The game never calls it.
-void setForTests(std::optional<std::string> oembedEndpoint, std::optional<std::string> watchPagePrefix);
 
 } // namespace video_site

@@ -19,6 +19,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "rules/pet_view.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::map<HomeControl, Routes::PageFactory>& destinations()
 
 TextStyle labelStyle(qreal size)
 {
-    return TextStyle{.family = QStringLiteral("LobsterTwo"), .size = size};
+    return TextStyle{.family = font_family::lobsterTwo(), .size = size};
 }
 
 // A picture over its label, 5 apart, as one tap target; `alignment` lines them up left, centred
@@ -102,7 +103,7 @@ HomePage::HomePage(QWidget* parent)
 
     auto* game = new TapArea([this] { open(HomeControl::Game); });
     PictureItem::asset(QStringLiteral("assets/v2_images/home_button.png"), 270, game);
-    auto* gameWord = new TextItem(tr("Game"), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 35}, game);
+    auto* gameWord = new TextItem(tr("Game"), TextStyle{.family = font_family::moreSugar(), .size = 35}, game);
     gameWord->setPos(80, 10);
     m_controls[HomeControl::Game] = game;
     new FixedImage(game, 405, 516, canvas);
@@ -118,7 +119,7 @@ HomePage::HomePage(QWidget* parent)
     chat->setSize(QSizeF(250, 250 * chat->size().height() / qMax<qreal>(1, chat->size().width())),
                   PictureItem::Fit::Contain);
     auto* greeting = new TextItem(tr("Hey!\nWelcome to\nour app!"),
-                                  TextStyle{.family = QStringLiteral("MoreSugar"), .size = 28, .lineHeight = 1.2},
+                                  TextStyle{.family = font_family::moreSugar(), .size = 28, .lineHeight = 1.2},
                                   bubble);
     greeting->setAlignment(Qt::AlignHCenter);
     greeting->setWrapWidth(greeting->size().width());

@@ -13,9 +13,10 @@
 #include "platform/continue_for.h"
 #include "platform/text_item.h"
 #include "routes.h"
-#include "rules/growth.h"
+#include "ascii_case.h"
 #include "rules/pet_view.h"
 #include "rules/shop_rules.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr qreal kColumnWidth = 370;
 
 TextStyle lobster(qreal size)
 {
-    return TextStyle{.family = QStringLiteral("LobsterTwo"), .size = size};
+    return TextStyle{.family = font_family::lobsterTwo(), .size = size};
 }
 
 QString stageText(const std::string& stage)

@@ -21,6 +21,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     new FixedImage(topRight, -65, canvasSize.width() - 315, canvas);
     new FixedImage(decoration("assets/images/image56.png", 230), -20, canvasSize.width() + 46 - 230, canvas);
     auto* title = new TextItem(tr("CHOOSE YOUR PET NAME"),
-                               TextStyle{.family = QStringLiteral("lazy_dog"), .size = 43});
+                               TextStyle{.family = font_family::lazyDog(), .size = 43});
     new FixedImage(title, 72, 160, canvas);
     PictureItem* bottomLeft = decoration("assets/images/image54.png", 260);
     new FixedImage(bottomLeft, canvasSize.height() + 20 - bottomLeft->size().height(), -20, canvas);
@@ -80,7 +81,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     m_close = new TapArea([] { Global::back(); });
     m_close->setSize(QSizeF(25, 25));
     new FixedImage(m_close, 10, cardSize.width() - 25 - 25, card);
-    const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 16, .weight = QFont::Bold};
+    const TextStyle nameStyle{.family = font_family::shantellSans(), .size = 16, .weight = QFont::Bold};
     m_nameField = new InputField(250, tr("Input your pet name"),
                                  InputField::Look{.text = nameStyle, .hint = hintStyleFor(nameStyle), .cornerRadius = 20},
                                  petNameMessage, [this] { showInput(); });
@@ -90,7 +91,7 @@ ChooseAnimalNamePage::ChooseAnimalNamePage(QWidget* parent) : MainScaffold(std::
     animation->setRotation(-16.2);
     new FixedImage(animation, 5, 0, card);
 
-    m_okay = new ActionButton(new TextItem(tr("Okay!"), TextStyle{.family = QStringLiteral("Francois One")}),
+    m_okay = new ActionButton(new TextItem(tr("Okay!"), TextStyle{.family = font_family::francoisOne()}),
                               [this] { submit(); }, 220);
 
     // The centre column (gap, card, button), centred on the canvas.

@@ -13,6 +13,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TapArea* makeChoice(const AnimalChoice& choice, std::function<void()> onTap)
     auto* target = new TapArea(std::move(onTap));
     auto* picture = PictureItem::asset(QString::fromLatin1(choice.picture), choice.pictureWidth, target);
     auto* label = new TextItem(ChooseAnimalPage::tr(choice.label),
-                               TextStyle{.family = QStringLiteral("MoreSugar"), .size = 28}, target);
+                               TextStyle{.family = font_family::moreSugar(), .size = 28}, target);
     const qreal width = qMax(picture->size().width(), label->size().width());
     picture->setPos((width - picture->size().width()) / 2, 0);
     label->setPos((width - label->size().width()) / 2, picture->size().height() + choice.labelGap);
@@ -64,7 +65,7 @@ ChooseAnimalPage::ChooseAnimalPage(QWidget* parent)
     background->setSize(Global::targetPlatform, PictureItem::Fit::Stretch);
 
     new FixedImage(PictureItem::asset(QStringLiteral("assets/v2_images/choose_animal_sao.png"), 450), 24, 216, canvas);
-    TextStyle titleStyle{.family = QStringLiteral("Nickainley"),
+    TextStyle titleStyle{.family = font_family::nickainley(),
                          .size = 80,
                          .shadows = {TextStyle::Shadow{QColor(0, 0, 0, 70), QPointF(2, 3), 6}},
                          .lineHeight = 1.0};

@@ -2,6 +2,7 @@
 
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 QString passwordMask(const QString& password)
 {
@@ -15,7 +16,7 @@ FieldBox::FieldBox(const Look& look, std::function<void()> onTap, QGraphicsItem*
     if (look.upsideDown)
         picture->setTurn(180);
     setSize(picture->size());
-    const TextStyle style{.family = QStringLiteral("Shantell Sans"), .size = look.fontSize, .weight = QFont::Bold};
+    const TextStyle style{.family = font_family::shantellSans(), .size = look.fontSize, .weight = QFont::Bold};
     m_text = new TextItem(QString(), style, this);
     m_text->setPos(look.textAt);
     // A long value ends in "…" inside the box, with the same margin on the right as on the left.

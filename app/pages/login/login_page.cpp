@@ -17,6 +17,7 @@
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
 #include "platform/continue_for.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kBoxWidth = 400;
@@ -24,7 +25,7 @@ constexpr qreal kLabelGap = 5;
 
 TextItem* label(const QString& text)
 {
-    return new TextItem(text, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 28});
+    return new TextItem(text, TextStyle{.family = font_family::lobsterTwo(), .size = 28});
 }
 constexpr qreal kTitleLeft = 273;
 constexpr qreal kRainbowLeft = 534;
@@ -35,7 +36,7 @@ LoginPage::LoginPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
     accountBackground(body());
     // In another language the title is no wider than the English one, so it stays clear of the
     // rainbow as the English does; a smaller title keeps the English one's baseline.
-    const TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), 100);
+    const TextStyle titleStyle = glowingTitle(font_family::gladiola(), 100);
     const QSizeF english = TextItem(QStringLiteral("Log in"), titleStyle).size();
     auto* title = new TextItem(tr("Log in"), titleStyle);
     title->shrinkToWidth(english.width());

@@ -19,6 +19,7 @@
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
 #include "platform/continue_for.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kBoxWidth = 312;
@@ -88,8 +89,8 @@ void MakeAccountPage::addTitle()
     constexpr qreal kTop = 70;
     constexpr qreal kLeft = 78;
     auto* rainbow = PictureItem::asset(QStringLiteral("assets/v2_images/new_account_cauvong.png"), 160);
-    auto* makeA = new TextItem(tr("Make a"), glowingTitle(QStringLiteral("Gladiola"), 80));
-    auto* newAccount = new TextItem(tr("NEW ACCOUNT"), glowingTitle(QStringLiteral("impact"), 30));
+    auto* makeA = new TextItem(tr("Make a"), glowingTitle(font_family::gladiola(), 80));
+    auto* newAccount = new TextItem(tr("NEW ACCOUNT"), glowingTitle(font_family::impact(), 30));
 
     // A column as wide as its widest part, each part centred in it.
     const qreal width = qMax(rainbow->size().width(), qMax(makeA->size().width(), newAccount->size().width()));
@@ -104,7 +105,7 @@ void MakeAccountPage::addTitle()
 void MakeAccountPage::addBlock(const Block& block)
 {
     auto* label = new TextItem(tr(block.label),
-                               TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 26});
+                               TextStyle{.family = font_family::lobsterTwo(), .size = 26});
     // A column as wide as its wider part, the label and the box each centred in it.
     const qreal width = qMax(kBoxWidth, label->size().width());
     new FixedImage(label, block.top, block.left + (width - label->size().width()) / 2, body());

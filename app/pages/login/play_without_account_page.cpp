@@ -15,6 +15,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/continue_for.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     // tails of the first: such a title gets its lines further apart at a smaller size, in the
     // same height, so the column below stays where it is.
     const QString titleText = tr("Play without\naccount!");
-    TextStyle titleStyle = glowingTitle(QStringLiteral("Gladiola"), kTitleSize);
+    TextStyle titleStyle = glowingTitle(font_family::gladiola(), kTitleSize);
     titleStyle.lineHeight = kTitleLineHeight;
     if (carriesMarks(titleText)) {
-        titleStyle = glowingTitle(QStringLiteral("Gladiola"), kTitleSize * kTitleLineHeight / kMarkedTitleLineHeight);
+        titleStyle = glowingTitle(font_family::gladiola(), kTitleSize * kTitleLineHeight / kMarkedTitleLineHeight);
         titleStyle.lineHeight = kMarkedTitleLineHeight;
     }
     auto* title = new TextItem(titleText, titleStyle);
@@ -60,7 +61,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     y += title->size().height();
 
     auto* prompt = new TextItem(tr("Enter your name..."),
-                                TextStyle{.family = QStringLiteral("MoreSugar"), .size = 45});
+                                TextStyle{.family = font_family::moreSugar(), .size = 45});
     new FixedImage(prompt, y, (canvasWidth - prompt->size().width()) / 2, canvas);
     y += prompt->size().height();
 
@@ -74,7 +75,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     m_close = new TapArea([] { Global::back(); });
     m_close->setSize(QSizeF(40, 38));
     new FixedImage(m_close, 10, cardSize.width() - 25 - 40, card);
-    const TextStyle nameStyle{.family = QStringLiteral("Shantell Sans"), .size = 30, .weight = QFont::Bold};
+    const TextStyle nameStyle{.family = font_family::shantellSans(), .size = 30, .weight = QFont::Bold};
     m_nameField = new InputField(cardSize.width() - 50 - 50, tr("Input your name"),
                                  InputField::Look{.text = nameStyle,
                                                   .hint = hintStyleFor(nameStyle),
@@ -84,7 +85,7 @@ PlayWithoutAccountPage::PlayWithoutAccountPage(QWidget* parent)
     new FixedImage(card, y, (canvasWidth - cardSize.width()) / 2, canvas);
     y += cardSize.height();
 
-    auto* label = new TextItem(tr("Okay!"), TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+    auto* label = new TextItem(tr("Okay!"), TextStyle{.family = font_family::lobsterTwo(), .size = 30});
     m_okay = new ActionButton(label, [this] { submit(); }, 400, QColor(Qt::black));
     new FixedImage(m_okay, y, (canvasWidth - 400) / 2, canvas);
 

@@ -8,6 +8,7 @@
 #include "pages/login/play_without_account_page.h"
 #include "platform/picture_item.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kCanvasWidth = 800;
@@ -53,7 +54,7 @@ void WelcomePage::addCentreColumn()
 
 ActionButton* WelcomePage::addButton(const QString& label, std::function<void()> onPressed, qreal top)
 {
-    auto* text = new TextItem(label, TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+    auto* text = new TextItem(label, TextStyle{.family = font_family::lobsterTwo(), .size = 30});
     auto* button = new ActionButton(text, std::move(onPressed), kButtonWidth);
     new FixedImage(button, top, (kCanvasWidth - kButtonWidth) / 2, body());
     return button;

@@ -7,6 +7,7 @@
 #include "components/icon_button.h"
 #include "platform/text_item.h"
 #include "platform/vector_icon.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kMarkSize = 24;
@@ -14,7 +15,7 @@ constexpr qreal kMarkSize = 24;
 
 TextStyle defaultStyle()
 {
-    return TextStyle{.family = QStringLiteral("Arturo")};
+    return TextStyle{.family = font_family::arturo()};
 }
 
 AnswerQuestion::AnswerQuestion(const bf::AsBean& answer, int position, const std::string& question, qreal width,

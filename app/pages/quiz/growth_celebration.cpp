@@ -13,8 +13,9 @@
 #include "functions/global.h"
 #include "functions/sound_effects.h"
 #include "platform/text_item.h"
-#include "rules/growth.h"
+#include "ascii_case.h"
 #include "rules/pet_view.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ GrowthCelebration::GrowthCelebration(const bf::MyPets& grown, std::function<void
     }
 
     m_message = new TextItem(message(grown),
-                             TextStyle{.family = QStringLiteral("MoreSugar"),
+                             TextStyle{.family = font_family::moreSugar(),
                                        .size = 44,
                                        .fill = Qt::white,
                                        .outline = TextStyle::Outline{.color = QColor(0x6A, 0x3B, 0x1F), .width = 3,

@@ -1,4 +1,5 @@
 #include "pages/quiz/quiz_page.h"
+#include "ascii_case.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,6 +39,7 @@
 #include "platform/text_item.h"
 #include "rules/pet_view.h"
 #include "rules/shop_rules.h"
+#include "platform/font_families.h"
 
 using namespace std::chrono_literals;
 
@@ -135,7 +137,7 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
         background->setPos((canvasSize.width() - natural.width() * scale) / 2, 0);
     }
 
-    m_title = new TextItem(QString(), TextStyle{.family = QStringLiteral("MoreSugar"), .size = kTitleSize});
+    m_title = new TextItem(QString(), TextStyle{.family = font_family::moreSugar(), .size = kTitleSize});
     m_title->setAlignment(Qt::AlignHCenter);
     new FixedImage(m_title, 20, kTitleLeft, canvas);
 
@@ -175,13 +177,13 @@ QuizPage::QuizPage(QRandomGenerator random, QWidget* parent)
 
 void QuizPage::buildLeftColumn(QGraphicsItem* canvas)
 {
-    m_name = new TextItem(QString(), TextStyle{.family = QStringLiteral("MoreSugar"), .size = 30});
+    m_name = new TextItem(QString(), TextStyle{.family = font_family::moreSugar(), .size = 30});
     m_name->setAlignment(Qt::AlignHCenter);
     m_name->setMaxLines(1);
     m_name->setWrapWidth(kLeftColumnWidth);
     new FixedImage(m_name, kAreaTop, kAreaLeft, canvas);
 
-    m_levelName = new TextItem(QString(), TextStyle{.family = QStringLiteral("Arturo"), .size = 20});
+    m_levelName = new TextItem(QString(), TextStyle{.family = font_family::arturo(), .size = 20});
     m_levelName->setAlignment(Qt::AlignHCenter);
     m_levelName->setMaxLines(1);
     m_levelName->setWrapWidth(kLeftColumnWidth);

@@ -6,6 +6,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kPictureWidth = 350;
@@ -36,6 +37,6 @@ QuizStartPage::QuizStartPage(QWidget* parent) : MainScaffold(std::nullopt, paren
                    (canvasSize.width() - kPictureWidth) / 2, canvas);
 
     m_title = new TextItem(tr("Start the quiz"),
-                           TextStyle{.family = QStringLiteral("DynaPuff"), .size = 90, .weight = QFont::Bold});
+                           TextStyle{.family = font_family::dynaPuff(), .size = 90, .weight = QFont::Bold});
     new FixedImage(m_title, 20, 80, canvas);
 }

@@ -28,6 +28,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "rules/pet_view.h"
+#include "platform/font_families.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void ShopConfigPage::buildPanel(QGraphicsItem* canvas)
     qreal y = kPanelPadding;
 
     auto* title = new TextItem(tr("Setting"),
-                               TextStyle{.family = QStringLiteral("Quicksand"), .size = 18, .fill = Qt::white}, panel);
+                               TextStyle{.family = font_family::quicksand(), .size = 18, .fill = Qt::white}, panel);
     title->setPos(kPanelPadding, y);
     y += title->size().height() + kGap;
 

@@ -15,6 +15,7 @@
 #include "log.h"
 #include "platform/continue_for.h"
 #include "platform/text_item.h"
+#include "platform/font_families.h"
 
 namespace {
 constexpr qreal kButtonWidth = 350;
@@ -118,10 +119,10 @@ void RedirectPage::offerRecovery()
     if (!Global::user)
         return;
     auto* note = new TextItem(tr("Your pet could not be fetched."),
-                              TextStyle{.family = QStringLiteral("LobsterTwo"), .size = 30});
+                              TextStyle{.family = font_family::lobsterTwo(), .size = 30});
     new FixedImage(note, 130, (Global::targetPlatform.width() - note->size().width()) / 2, body());
 
-    const TextStyle labelStyle{.family = QStringLiteral("LobsterTwo"), .size = 30};
+    const TextStyle labelStyle{.family = font_family::lobsterTwo(), .size = 30};
     const qreal left = (Global::targetPlatform.width() - kButtonWidth) / 2;
     m_tryAgain = new ActionButton(new TextItem(tr("Try again"), labelStyle), [] { go(u"/"); },
                                   kButtonWidth, Qt::black);

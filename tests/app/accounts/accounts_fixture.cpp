@@ -18,6 +18,7 @@
 #include "platform/network.h"
 #include "platform/page_stack.h"
 #include "routes.h"
+#include "platform/deployment_for_tests.h"
 
 QString routeOf(const QWidget* page)
 {
@@ -70,12 +71,12 @@ AccountsFixture::~AccountsFixture()
 {
     bf::setLogSink(nullptr);
     Global::attach(nullptr, nullptr);
-    API::setBackendForTests(std::nullopt);
+    deployment::for_tests::setBackend(std::nullopt);
 }
 
 void AccountsFixture::useServer()
 {
-    API::setBackendForTests("https://localhost:" + std::to_string(m_server->port()) + "/");
+    deployment::for_tests::setBackend("https://localhost:" + std::to_string(m_server->port()) + "/");
     // A restarted server is a new peer: no connection of the old one may be reused.
     network::resetManager();
 }

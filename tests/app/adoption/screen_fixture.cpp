@@ -21,6 +21,7 @@
 #include "platform/network.h"
 #include "platform/page_stack.h"
 #include "speech_doubles.h"
+#include "platform/deployment_for_tests.h"
 
 ScreenFixture::ScreenFixture()
     : m_server(std::make_unique<bf::test::ServerProcess>(QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data")))
@@ -56,12 +57,12 @@ ScreenFixture::~ScreenFixture()
 {
     closeGame();
     ControllerRegistry::clear();
-    API::setBackendForTests(std::nullopt);
+    deployment::for_tests::setBackend(std::nullopt);
 }
 
 void ScreenFixture::useServer()
 {
-    API::setBackendForTests("https://localhost:" + std::to_string(m_server->port()) + "/");
+    deployment::for_tests::setBackend("https://localhost:" + std::to_string(m_server->port()) + "/");
     // A restarted server is a new peer: no connection of the old one may be reused.
     network::resetManager();
 }

@@ -206,7 +206,7 @@ class ScreensInCanvasTest : public QObject {
         resetGameState();
         settle(LocalStorage::setUser(bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 5}));
         settle(LocalStorage::setData(StorageType::ActiveAnimal, QStringLiteral("panda")));
-        API::setBackendForTests("https://localhost:1/");
+        deployment::for_tests::setBackend("https://localhost:1/");
         Global::replaceAll(u"/");
         auto* start = qobject_cast<StartRoutePage*>(ScreenFixture::topPage());
         const bool recovered = start && QTest::qWaitFor([&] {
@@ -309,7 +309,7 @@ private Q_SLOTS:
         // The thanks page opens the campaign in the browser after 3 s: recorded, not opened.
         UrlOpener::use(std::make_unique<RecordingUrlOpener>());
         const std::string backend = "https://localhost:" + std::to_string(m_fixture->server().port()) + "/";
-        video_site::setForTests(backend + "oembed", backend + "watch?v=");
+        deployment::for_tests::setVideoSite(backend + "oembed", backend + "watch?v=");
 
         QFuture<std::vector<bf::DataAnimal>> catalogue = API::animals().get();
         QVERIFY(settle(catalogue));
@@ -322,7 +322,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_fixture.reset();
-        video_site::setForTests(std::nullopt, std::nullopt);
+        deployment::for_tests::setVideoSite(std::nullopt, std::nullopt);
     }
 
     // The check itself, on a small page with one fault of each kind and their sound twins.
@@ -481,3 +481,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(ScreensInCanvasTest)
 #include "tst_screens_in_canvas.moc"
+#include "platform/deployment_for_tests.h"

@@ -101,7 +101,7 @@ private:
 
     void useVideoSite(const std::string& base)
     {
-        video_site::setForTests(base + "oembed", base + "watch?v=");
+        deployment::for_tests::setVideoSite(base + "oembed", base + "watch?v=");
     }
 
 private Q_SLOTS:
@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         bf::setLogSink(nullptr);
         UrlOpener::use(nullptr);
-        video_site::setForTests(std::nullopt, std::nullopt);
+        deployment::for_tests::setVideoSite(std::nullopt, std::nullopt);
         m_fixture.reset();
     }
 
@@ -386,3 +386,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(OutreachScreensTest)
 #include "tst_outreach_screens.moc"
+#include "platform/deployment_for_tests.h"

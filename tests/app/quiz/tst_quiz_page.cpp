@@ -34,7 +34,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/vector_icon.h"
-#include "rules/growth.h"
+#include "ascii_case.h"
 #include "screen_fixture.h"
 
 using namespace std::chrono_literals;

@@ -32,12 +32,12 @@ private Q_SLOTS:
         QCOMPARE(authority.size(), 1);
         network::addTrustedCa(authority.first());
         network::resetManager();
-        API::setBackendForTests("https://localhost:" + std::to_string(m_server->port()) + "/");
+        deployment::for_tests::setBackend("https://localhost:" + std::to_string(m_server->port()) + "/");
     }
 
     void cleanupTestCase()
     {
-        API::setBackendForTests(std::nullopt);
+        deployment::for_tests::setBackend(std::nullopt);
         if (m_server)
             QCOMPARE(m_server->stop(), 0);
         m_fixture.reset();
@@ -212,3 +212,4 @@ private:
 
 QTEST_MAIN(ClientServerTest)
 #include "tst_client_server.moc"
+#include "platform/deployment_for_tests.h"

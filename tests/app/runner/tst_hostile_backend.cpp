@@ -63,11 +63,11 @@ private Q_SLOTS:
         m_other = std::make_unique<ScriptedServer>(m_fixture->certificates().serverCertificate(),
                                                    m_fixture->certificates().serverKey());
         QVERIFY(m_other->start());
-        API::setBackendForTests(m_fixture->server().baseText());
+        deployment::for_tests::setBackend(m_fixture->server().baseText());
     }
     void cleanupTestCase()
     {
-        API::setBackendForTests(std::nullopt);
+        deployment::for_tests::setBackend(std::nullopt);
         m_other.reset();
         m_fixture.reset();
     }
@@ -324,3 +324,4 @@ private:
 
 QTEST_MAIN(HostileBackendTest)
 #include "tst_hostile_backend.moc"
+#include "platform/deployment_for_tests.h"

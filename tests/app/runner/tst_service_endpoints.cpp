@@ -88,22 +88,22 @@ private Q_SLOTS:
     {
         m_fixture = std::make_unique<RunnerFixture>();
         QVERIFY2(m_fixture->setUpError().isEmpty(), qPrintable(m_fixture->setUpError()));
-        API::setBackendForTests(m_fixture->server().baseText());
+        deployment::for_tests::setBackend(m_fixture->server().baseText());
     }
     void cleanupTestCase()
     {
-        API::setBackendForTests(std::nullopt);
+        deployment::for_tests::setBackend(std::nullopt);
         m_fixture.reset();
     }
     void init() { m_fixture->reset(); }
 
     void addresses()
     {
-        API::setBackendForTests("https://backend.example:8443/");
+        deployment::for_tests::setBackend("https://backend.example:8443/");
         const QUrl petsAdd = api("pets/add");
         const QUrl blank = api("Images/panda/baby 1.png");
         const QUrl base = uri();
-        API::setBackendForTests(m_fixture->server().baseText());
+        deployment::for_tests::setBackend(m_fixture->server().baseText());
 
         QCOMPARE(petsAdd.scheme(), QStringLiteral("https"));
         QCOMPARE(petsAdd.host(), QStringLiteral("backend.example"));
@@ -209,3 +209,4 @@ private:
 
 QTEST_MAIN(ServiceEndpointsTest)
 #include "tst_service_endpoints.moc"
+#include "platform/deployment_for_tests.h"

@@ -12,6 +12,7 @@
 #include "scripted_server.h"
 #include "startup.h"
 #include "test_certificates.h"
+#include "platform/deployment_for_tests.h"
 
 int main(int argc, char* argv[])
 {
@@ -29,7 +30,7 @@ int main(int argc, char* argv[])
     server.answerWith(ScriptedAnswer{.silent = true});
     if (!server.start())
         return 1;
-    API::setBackendForTests(server.baseText());
+    deployment::for_tests::setBackend(server.baseText());
 
     startGame([&server](MyApp& root) {
         // Closed once the catalogue request has reached the backend, long before any time limit.

@@ -65,12 +65,12 @@ private Q_SLOTS:
         m_administrator = m_fixture->signedInUser("placer", 0, "saola");
         QVERIFY(m_administrator.id && m_administrator.hasToken());
         QVERIFY(m_fixture->server().runCommand({QStringLiteral("grant-admin"), QStringLiteral("placer")}));
-        setAdministratorIdForTests(*m_administrator.id);
+        deployment::for_tests::setAdministrator(*m_administrator.id);
     }
 
     void cleanupTestCase()
     {
-        setAdministratorIdForTests(std::nullopt);
+        deployment::for_tests::setAdministrator(std::nullopt);
         m_fixture.reset();
     }
 
@@ -181,3 +181,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(ShopConfigPageTest)
 #include "tst_shop_config_page.moc"
+#include "platform/deployment_for_tests.h"

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, hasUser);
         QFETCH(QString, userId);
         QFETCH(bool, shown);
-        setAdministratorIdForTests(administrator.toStdString());
+        deployment::for_tests::setAdministrator(administrator.toStdString());
         std::optional<bf::User> player;
         if (hasUser)
             player = bf::User{.id = userId.toStdString(), .fullName = "Mai", .coin = 0};
@@ -194,7 +194,7 @@ private Q_SLOTS:
             ScreenFixture::tap(*shop, *shop->editorButton());
             QTRY_VERIFY(ScreenFixture::topAs<ShopConfigPage>());
         }
-        setAdministratorIdForTests(std::nullopt);
+        deployment::for_tests::setAdministrator(std::nullopt);
     }
 
     // The backend stops for this test and starts again after it.
@@ -221,3 +221,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(ShopPageTest)
 #include "tst_shop_page.moc"
+#include "platform/deployment_for_tests.h"

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTest::newRow("start_recovery") << Open([this] {
             QVERIFY(waitFor(LocalStorage::setUser(bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 5})));
             QVERIFY(waitFor(LocalStorage::setData(StorageType::ActiveAnimal, QStringLiteral("saola"))));
-            API::setBackendForTests("https://localhost:1/");
+            deployment::for_tests::setBackend("https://localhost:1/");
             Global::replaceAll(u"/");
             auto* start = qobject_cast<StartRoutePage*>(ScreenFixture::topPage());
             QVERIFY(start);
@@ -272,3 +272,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestVietnameseScreens)
 #include "tst_vietnamese_screens.moc"
+#include "platform/deployment_for_tests.h"

@@ -120,4 +120,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(AssetsTest)
-#include "assets_test.moc"
+#include "tst_assets.moc"

@@ -272,4 +272,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(ComponentsTest)
-#include "components_test.moc"
+#include "tst_components.moc"

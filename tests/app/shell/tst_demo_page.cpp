@@ -117,4 +117,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(DemoPageTest)
-#include "demo_page_test.moc"
+#include "tst_demo_page.moc"

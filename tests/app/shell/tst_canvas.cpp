@@ -86,4 +86,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(CanvasTest)
-#include "canvas_test.moc"
+#include "tst_canvas.moc"

@@ -169,4 +169,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(NavigationTest)
-#include "navigation_test.moc"
+#include "tst_navigation.moc"

@@ -58,4 +58,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(FirstFrameTest)
-#include "first_frame_test.moc"
+#include "tst_first_frame.moc"

@@ -203,4 +203,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(OverlaysTest)
-#include "overlays_test.moc"
+#include "tst_overlays.moc"

@@ -1,0 +1,14 @@
+// Case folding of ASCII letters only. Stage and level names, language tags and user names are
+// compared without case; letters beyond ASCII (a Vietnamese name's) stay as they are, whatever the
+// process's locale says.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bf {
+
+std::string lowerCase(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace bf
