@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/continue_for.h"
+#include "platform/network_for_tests.h"
 #include "webview/web_view_address.h"
 
 namespace network {
@@ -44,6 +45,14 @@ const QFuture<QList<QSslCertificate>>& systemCas()
             QSslCertificate::fromPath(QString::fromLatin1(kSystemCaBundle), QSsl::Pem);
         return bundle.isEmpty() ? QSslConfiguration::systemCaCertificates() : bundle;
     });
+    // A player who quits during the start must not leave the reader running into the exit: Qt's
+    // TLS backend goes with the application, and a read still using it then aborts the game.
+    static const bool awaitedAtQuit = [] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { QFuture<QList<QSslCertificate>>(loading).waitForFinished(); });
+        return true;
+    }();
+    Q_UNUSED(awaitedAtQuit);
     return loading;
 }
 

@@ -56,11 +56,4 @@ QString limitBroken(const QNetworkReply* reply);
 // failures.
 bool isHttpStatusError(int error);
 
-// Tests trust a locally made CA through this; the game never calls it.
-void addTrustedCa(const QSslCertificate& certificate);
-
-// A fresh manager in place of the shared one (a test that expects a TLS rejection needs one,
-// since a manager reuses an accepted connection).
-void resetManager();
-
 } // namespace network

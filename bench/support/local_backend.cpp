@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 
-#include "api/api.h"
-#include "pages/follow_animals/video_site.h"
+#include "platform/deployment_for_tests.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 
 LocalBackend::~LocalBackend()
 {
@@ -17,8 +17,8 @@ LocalBackend::~LocalBackend()
         m_server.terminate();
         m_server.waitForFinished(10'000);
     }
-    API::setBackendForTests(std::nullopt);
-    video_site::setForTests(std::nullopt, std::nullopt);
+    deployment::for_tests::setBackend(std::nullopt);
+    deployment::for_tests::setVideoSite(std::nullopt, std::nullopt);
 }
 
 bool LocalBackend::start()
@@ -58,7 +58,7 @@ bool LocalBackend::start()
     }
     network::addTrustedCa(authority.first());
     const std::string base = "https://localhost:" + std::to_string(m_port) + "/";
-    API::setBackendForTests(base);
-    video_site::setForTests(base + "oembed", base + "watch?v=");
+    deployment::for_tests::setBackend(base);
+    deployment::for_tests::setVideoSite(base + "oembed", base + "watch?v=");
     return true;
 }

@@ -10,6 +10,7 @@
 #include "functions/administrator.h"
 #include "pages/follow_animals/video_site.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "platform/url_opener.h"
 #include "startup.h"
 #include "platform/deployment_for_tests.h"

@@ -16,6 +16,7 @@
 #include "platform/dialog_layer.h"
 #include "platform/input_sheet.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "platform/page_stack.h"
 #include "routes.h"
 #include "platform/deployment_for_tests.h"

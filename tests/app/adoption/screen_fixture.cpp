@@ -19,6 +19,7 @@
 #include "platform/font_registry.h"
 #include "platform/input_sheet.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "platform/page_stack.h"
 #include "speech_doubles.h"
 #include "platform/deployment_for_tests.h"

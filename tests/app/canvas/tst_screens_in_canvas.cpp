@@ -52,6 +52,7 @@
 #include "recording_url_opener.h"
 #include "routes.h"
 #include "screen_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -481,4 +482,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(ScreensInCanvasTest)
 #include "tst_screens_in_canvas.moc"
-#include "platform/deployment_for_tests.h"

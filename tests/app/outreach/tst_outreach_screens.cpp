@@ -26,6 +26,7 @@
 #include "pages/home/home_page.h"
 #include "platform/controller_registry.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "platform/page_stack.h"
 #include "platform/scroll_area.h"
 #include "platform/spinner.h"
@@ -35,6 +36,7 @@
 #include "screen_fixture.h"
 #include "scripted_server.h"
 #include "test_certificates.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -386,4 +388,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(OutreachScreensTest)
 #include "tst_outreach_screens.moc"
-#include "platform/deployment_for_tests.h"

@@ -6,6 +6,7 @@
 #include "log.h"
 #include "platform/dialog_layer.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "platform/page_stack.h"
 #include "routes.h"
 

@@ -13,8 +13,10 @@
 #include "functions/local_storage.h"
 #include "functions/server_coins.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "runner_fixture.h"
 #include "server_harness.h"
+#include "platform/deployment_for_tests.h"
 
 class ClientServerTest : public QObject {
     Q_OBJECT
@@ -212,4 +214,3 @@ private:
 
 QTEST_MAIN(ClientServerTest)
 #include "tst_client_server.moc"
-#include "platform/deployment_for_tests.h"

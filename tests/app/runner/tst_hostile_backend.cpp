@@ -22,6 +22,7 @@
 #include "platform/page_stack.h"
 #include "platform/picture_item.h"
 #include "runner_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -324,4 +325,3 @@ private:
 
 QTEST_MAIN(HostileBackendTest)
 #include "tst_hostile_backend.moc"
-#include "platform/deployment_for_tests.h"

@@ -10,6 +10,7 @@
 #include "get_controller/loading_controller.h"
 #include "objects/user.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "runner_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "api/services/users_provider.h"
 #include "functions/global.h"
 #include "runner_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -209,4 +210,3 @@ private:
 
 QTEST_MAIN(ServiceEndpointsTest)
 #include "tst_service_endpoints.moc"
-#include "platform/deployment_for_tests.h"

@@ -9,6 +9,7 @@
 #include "functions/local_storage.h"
 #include "my_app.h"
 #include "platform/network.h"
+#include "platform/network_for_tests.h"
 #include "scripted_server.h"
 #include "startup.h"
 #include "test_certificates.h"

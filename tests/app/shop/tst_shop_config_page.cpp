@@ -17,6 +17,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "shop_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -181,4 +182,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(ShopConfigPageTest)
 #include "tst_shop_config_page.moc"
-#include "platform/deployment_for_tests.h"

@@ -18,6 +18,7 @@
 #include "platform/picture_item.h"
 #include "platform/tap_area.h"
 #include "shop_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -221,4 +222,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(ShopPageTest)
 #include "tst_shop_page.moc"
-#include "platform/deployment_for_tests.h"

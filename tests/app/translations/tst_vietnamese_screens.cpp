@@ -38,6 +38,7 @@
 #include "platform/page_stack.h"
 #include "platform/text_item.h"
 #include "screen_fixture.h"
+#include "platform/deployment_for_tests.h"
 
 namespace {
 
@@ -272,4 +273,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestVietnameseScreens)
 #include "tst_vietnamese_screens.moc"
-#include "platform/deployment_for_tests.h"
