@@ -469,9 +469,17 @@ private Q_SLOTS:
         QVERIFY(!flooded.signUp("steady").empty());
 
         // Unknown names, each hashed all the same; five from each of many addresses (within
-        // their share), far more than the hashing threads get through in the 5 s queue time.
+        // their share), at once, enough that the last would wait twice the server's 5 s queue
+        // time for a hashing thread: how many depends on how long a hash takes on this machine,
+        // found first from a few logins one after another.
         const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-        const int senders = std::max(40, cores * 20);
+        QElapsedTimer probe;
+        probe.start();
+        for (int i = 0; i < 3; ++i)
+            flooded.callFrom("127.0.3.1", "POST", "/users/login",
+                             Json{{"username", "probe" + std::to_string(i)}, {"password", "guess"}});
+        const double hashMs = std::max(1.0, probe.elapsed() / 3.0);
+        const int senders = std::clamp(static_cast<int>(2 * 5000.0 * cores / hashMs / 5) + 1, 40, 400);
         std::mutex mutex;
         std::map<int, int> statuses;
         std::vector<std::thread> clients;
