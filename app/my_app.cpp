@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "my_app.h"
 
 #include <QApplication>

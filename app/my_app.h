@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application root: the one window. Two layers: the page stack (under a tap that clears the
 // keyboard focus) and the loading layer, up while the loading counter is positive. It reports
 // the window's lifecycle to the background music, turns back requests into guarded pops, offers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named routes: route name → page factory. Entering a named route always replaces the whole
 // navigation stack, so its page is the only page. Screens register their routes as they are
 // written; a later registration of a name replaces the earlier one.

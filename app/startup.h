@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's start-up, in its fixed order: the deployment settings, the language, Global::init,
 // the local state (settings, waited for without blocking), then the root window; the desktop's
 // fonts are read on a worker thread meanwhile. Once the window's first frame is on screen: its

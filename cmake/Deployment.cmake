@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Deployment settings: the defaults compiled into one generated header. An installed game reads
 # its configuration file over them (app/platform/deployment_config.h): a family or school that
 # runs its own backend sets them there, or here when it configures the build.

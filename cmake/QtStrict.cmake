@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Strict Qt defines for every target that uses Qt: no keywords as macros, no implicit
 # conversions between bytes and text or text and addresses, and no deprecated API.
 function(brackenfold_qt_strict target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every backend address is made from the one base address by appending a relative path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Case folding of ASCII letters only. Stage and level names, language tags and user names are
 // compared without case; letters beyond ASCII (a Vietnamese name's) stay as they are, whatever the
 // process's locale says.

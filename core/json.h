@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one set of typed JSON readers and writers behind every record's fromJson/toJson.
 //
 // Reading rules shared by all records: a missing key and JSON null read alike (absent, or the

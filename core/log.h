@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diagnostic log: plain lines on standard output, no levels, no prefix unless a program asks
 // for a time on each line. Tests may redirect it to collect the lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brackenfold-server's command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data_folder_lock.h"
 
 #include <cerrno>

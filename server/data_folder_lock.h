@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serving process's claim on a SQLite data folder: an exclusive lock on a file in it, held
 // while it serves. restore takes the same lock, so it never replaces the database under a running
 // server, and a second server on the same folder stops at once. The kernel drops the lock with

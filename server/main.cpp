@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brackenfold-server: the game's backend, or one of the operator's account commands.
 #include "command_line.h"
 #include "data_folder_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "open_store.h"
 
 #include "http/memory_login_throttle.h"

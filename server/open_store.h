@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picks the store from the command line: PostgreSQL when --database names one, else SQLite in
 // the data folder. The login throttle goes with it: in the database when instances share it.
 #pragma once

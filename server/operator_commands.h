@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operator's account commands, run against the database without starting the server.
 #pragma once
 

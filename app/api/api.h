@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backend addresses and the service clients. Every address of a request is made by api() from
 // the one backend base address; the clients hold nothing, so each use gets a fresh one.
 #pragma once

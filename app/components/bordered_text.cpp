@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/bordered_text.h"
 
 BorderedText::BorderedText(TextItem* text, const QColor& outlineColor, qreal outlineWidth, Qt::PenCapStyle cap,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text with an outline: the same text drawn as an outline only (the fill dropped), with the
 // given colour, width, cap and join, and the text itself unchanged on top, centred on each other.
 #pragma once

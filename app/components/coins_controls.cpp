@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/coins_controls.h"
 
 #include <QPainter>

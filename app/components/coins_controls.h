@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coin balance: a rounded box 120 wide with the count in "MoreSugar" 25 and the coin
 // picture. The count is the coin of the user held by the registered UserController, redrawn
 // whenever that user changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/fixed_image.h"
 
 #include <QGraphicsSceneMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Places one canvas item at a fixed top and left inside its parent. Optionally draggable: the
 // item then follows the pointer and reports each new (left, top). The current place is the
 // component's own once shown: new inputs with the same identity leave it where it is; a new

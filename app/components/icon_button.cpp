@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/icon_button.h"
 
 #include "platform/picture_item.h"

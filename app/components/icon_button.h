@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An icon button on the canvas: an asset picture at the icon size, centred in a tap target of
 // at least 48 × 48 (the least size a finger hits reliably).
 #pragma once

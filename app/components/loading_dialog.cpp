@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/loading_dialog.h"
 
 #include <QKeyEvent>

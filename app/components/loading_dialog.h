@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loading overlay: a veil of black at 50 % over the whole window that takes every input,
 // with a white card holding a spinner and "Đang tải...". Shown by the root while requests run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/main_scaffold.h"
 
 #include <QGraphicsItem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of every screen: the 800 × 500 design canvas, scaled uniformly to fit the window
 // (s = min(w/800, h/500)), centred, with black strips where the window's shape differs.
 // Screens put their items into body(), in canvas units; whatever reaches outside the canvas is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/pet_picture.h"
 
 #include "platform/picture_item.h"

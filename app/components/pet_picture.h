@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pet drawn as one item from its layered picture (core's PetView): the first layer gives the
 // item its size and origin, every further layer is placed, sized and turned on it. Showing a new
 // composition keeps the bottom picture when it is the same, so a changed accessory does not

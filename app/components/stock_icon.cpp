@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/stock_icon.h"
 
 #include "platform/picture_item.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/administrator.h"
 
 #include "platform/deployment_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who may place accessories: the user whose id equals the deployment's administrator id, as
 // exact text. An empty setting means nobody.
 #pragma once

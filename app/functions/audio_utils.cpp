@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/audio_utils.h"
 
 #include <QCoreApplication>

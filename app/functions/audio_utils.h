@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background music: one looping track for the whole run, played while the window is in
 // front and the music switch is on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/get_data_api.h"
 
 #include <QCoreApplication>

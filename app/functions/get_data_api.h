@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetDataAPI: the one way the game talks to its backend. A call keeps the loading overlay up while
 // it runs, sends JSON over verified TLS, decodes the APIResult envelope and hands its value to the
 // caller's parser. Every failure is shown once, as a red dialog, and fails the pending result with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/global.h"
 
 #include <QCoreApplication>

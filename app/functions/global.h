@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Application-wide values and the helpers every screen uses to move between pages, show a short
 // message, ask for a line of text and log out. No instances: all members are static.
 #pragma once

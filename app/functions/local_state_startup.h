@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the local state, before the root is shown: the settings are created, registered
 // and loaded from the local store; stored music on starts the music here.
 #pragma once

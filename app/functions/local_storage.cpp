@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/local_storage.h"
 
 #include <deque>

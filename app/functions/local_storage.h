@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What survives a restart: the user, the pet of a player without account, the active animal id
 // of a signed-in player, and the settings, as text entries of the local store.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/read_aloud.h"
 
 #include <QCoreApplication>

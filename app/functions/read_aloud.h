@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The voice that reads the quiz aloud: one engine for the whole run, in the game's language,
 // made on first use. The start-up makes it once the first frame is on screen, so that the quiz
 // finds it ready; where it cannot speak, the log says why once and the quiz shows no speaker.

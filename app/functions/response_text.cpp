@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/response_text.h"
 
 #include <QList>

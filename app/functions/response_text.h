@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a backend answer, decoded with the character set its Content-Type names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/server_coins.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A signed-in player's coins are what the server holds, on every computer the account plays on.
 // Every answer that carries the balance hands it here, and the game asks for it at start and when
 // it comes back to the front after a long time away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/sound_effects.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short sounds that answer a tap (a right or wrong answer, the coins, a purchase, a new
 // stage): one board for the whole run, played while the sounds switch is on, at a gentle level
 // beside the music.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a record back from its stored JSON text. Text that is missing, the text null, text
 // that is not JSON, JSON that is not an object, and an object the record cannot be built from
 // all give none: a damaged entry never stops the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/loading_controller.h"
 
 void LoadingController::showLoading()

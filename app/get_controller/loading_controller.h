@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one counter of backend requests in flight; the loading overlay is up while it is positive.
 // Raised and lowered by the request runner only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/my_pets_controller.h"
 
 MyPetsController::MyPetsController(const bf::MyPets& initial)

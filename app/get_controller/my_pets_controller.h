@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet shown by the screens: home, quiz, shop, placement, information, videos.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/pet_add_controller.h"
 
 PetAddController::PetAddController(const bf::PetAdd& initial)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet being created: the animal choice sets animalId, the pet name screen sets name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/setting_controller.h"
 
 #include "functions/audio_utils.h"

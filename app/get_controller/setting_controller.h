@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's switches (music, vibration, notifications, reading aloud, sounds) as observable
 // values, kept in step with the settings record that is stored locally. The music switch starts
 // and pauses the background music; reading aloud and sounds are read by the quiz and the sound

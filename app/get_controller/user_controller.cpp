@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/user_controller.h"
 
 UserController::UserController(const bf::User& initial)

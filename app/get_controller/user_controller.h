@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player shown by the screens: coin display, quiz, shop, profile.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "get_controller/users_register_controller.h"
 
 UsersRegisterController::UsersRegisterController(const bf::UsersRegister& initial)

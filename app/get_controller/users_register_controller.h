@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The new-account form being filled in; the new-account screen keeps it for itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/after_first_frame.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work that the window's first frame does not need, run once that frame is on screen, so that it
 // does not compete with the frame for the CPU.
 #pragma once

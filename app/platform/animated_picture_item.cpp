@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/animated_picture_item.h"
 
 #include <QImageReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A looping animated picture (GIF) from the assets whose whole cycle lasts a set time,
 // whatever frame delays the file itself carries.
 #pragma once

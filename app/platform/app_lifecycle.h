@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's lifecycle states as the root reports them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The only way the game opens one of its own assets: screens name assets by the paths they spell
 // ("assets/images/image87.png", "audio/bg_music.mp3"); the files are compiled in under ":/assets/".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way a screen waits for something (a request, the local store, a dialog).
 //
 // Not a wait, and so not this: composing futures where no screen's code runs (a provider turning

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application-wide map from a controller's type to its one instance. Screens register the
 // controllers they make and find the others by type. Used on the event loop only.
 #pragma once

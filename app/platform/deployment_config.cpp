@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/deployment_config.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deployment settings in force: the values compiled into the build (cmake/Deployment.cmake),
 // overridden by the configuration file, system-wide (/etc/xdg/brackenfold/brackenfold.conf) and
 // then per user (~/.config/brackenfold/brackenfold.conf, following XDG_CONFIG_HOME), so a school points every classroom PC at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For tests only; the game never includes this. Points the process at the tests' own servers by
 // replacing fields of the deployment settings in force; std::nullopt puts a field's configured
 // value back.

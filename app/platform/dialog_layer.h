@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal dialog over the window: an optional title, a text in a given colour and optional
 // buttons, on a white card over a barrier of black at 54 %. Tapping outside the card closes it.
 // A screen may give its own fonts and button colours; sizes are window pixels.

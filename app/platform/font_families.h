@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font families the screens draw their texts in, each spelled once here as the screens'
 // design names it; assets/fonts/families.json maps each spelling to its bundled file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/font_registry.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font families the screens spell ("MoreSugar", "LobsterTwo", ...) come from bundled files:
 // assets/fonts/families.json maps each spelled family to {"file", "family"}. After registration a
 // QFont of the spelled family draws with the bundled font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/freed_memory.h"
 
 #include <cstdlib> // defines __GLIBC__ on glibc

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gives the pages of freed memory back to the system once a screen has gone.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input sheet: one line of text asked for in a sheet that rises from the bottom of the
 // window, lifted above an on-screen keyboard. Enter, the arrow or a tap outside close it; it
 // completes with the text as it then stands.

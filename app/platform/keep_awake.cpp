@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/keep_awake.h"
 
 #include <QCoreApplication>

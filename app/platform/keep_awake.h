@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the display from dimming or sleeping while the game runs, through the freedesktop
 // ScreenSaver D-Bus service. Where there is none, one console line says so and the game goes on.
 #pragma once

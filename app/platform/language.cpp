@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/language.h"
 
 #include <QCoreApplication>

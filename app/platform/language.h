@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of the game's texts: English (the texts as written in the code) or Vietnamese.
 #pragma once
 

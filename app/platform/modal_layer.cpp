@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/modal_layer.h"
 
 #include <QKeyEvent>

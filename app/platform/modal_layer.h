@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window-level modal layer: covers the whole window with a dimming barrier, takes every input
 // below it, fades in and out (ease-out-quadratic) and closes on a tap outside its content.
 // Subclasses place their content in layoutContent(); the layer deletes itself once closed.

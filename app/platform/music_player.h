@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A looping background track. The game plays it through QtMusicPlayer; tests use a double
 // where no sound device exists.
 #pragma once

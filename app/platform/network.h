@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's one QNetworkAccessManager: backend requests and picture fetches share its
 // connections and its on-disk cache. TLS is verified against the system CAs plus the
 // deployment's CA; certificate errors are never ignored.

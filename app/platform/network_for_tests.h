@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // For tests only; the game never includes this. The tests' servers use a locally made CA, and a
 // test that expects a TLS rejection needs a manager that has not kept an accepted connection.
 #pragma once

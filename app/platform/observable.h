@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Observable values: a value holder that tells its observers when it changes.
 //
 // Rules the screens rely on: the very first set always notifies; a later set notifies only when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Observing a value from a screen part: the part is redrawn after the current event, once, with
 // the latest value, however many times the value changed during that event. The observation
 // belongs to `context` and ends with it, also when a redraw is already queued.

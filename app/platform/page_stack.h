@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The navigation stack of the window: pages are widgets laid over each other, the top one in
 // front. Pushing and replacing fade the new page in, popping fades the old one out (300 ms,
 // ease-out-quadratic); pages hidden under the top one are not drawn.

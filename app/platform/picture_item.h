@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one picture item of the canvas: a picture from the assets or from a network address,
 // drawn sharp at whatever size the window shows it (rendered at its on-screen pixel size).
 // Turn, scale and translucency are the item's own rotation, scale and opacity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture (bitmap or SVG) that renders itself at any pixel size with smooth filtering.
 // Sources are shared, one per asset. A bitmap keeps only its encoded bytes: the full-size decode
 // made to check them serves the first rendering and is then let go, so no picture is held at a

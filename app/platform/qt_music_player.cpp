@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt_music_player.h"
 
 #include <QAudioOutput>

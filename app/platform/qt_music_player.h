@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background track played by Qt Multimedia (GStreamer here), looping forever.
 #pragma once
 

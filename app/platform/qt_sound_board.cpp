@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/qt_sound_board.h"
 
 #include <QSoundEffect>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short sounds played by QSoundEffect: uncompressed, loaded once, started without decoding.
 #pragma once
 

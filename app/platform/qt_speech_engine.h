@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The voice of Qt TextToSpeech (speech-dispatcher with espeak-ng here) for one language.
 //
 // Connecting to speech-dispatcher may start the daemon and waits for it, and listing its voices

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/scroll_area.h"
 
 #include <QGraphicsSceneMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A vertically scrolling box on the canvas: what is put into content() is clipped to the box and
 // moves up and down with the mouse wheel (or touchpad) and with the thin bar at the right edge,
 // which shows only when the content is taller than the box.

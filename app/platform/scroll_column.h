@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A vertically scrollable column on the canvas: a viewport of fixed size showing its content
 // from the current offset, clipped to the viewport. The wheel and a drag on the content scroll
 // it; a drag is never a tap, so a row dragged to scroll is not chosen. A thin thumb at the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The short sounds that answer a tap. The game plays them through QtSoundBoard; tests use a
 // double.
 #pragma once

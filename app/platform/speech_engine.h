@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A voice that reads texts aloud in one language. The game speaks through QtSpeechEngine; tests
 // use a double.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/spinner.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An indeterminate circular progress spinner in the theme's primary colour: a widget for window
 // layers, and the same drawing as a canvas item.
 #pragma once

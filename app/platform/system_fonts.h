@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's fonts (fontconfig's configuration and caches, and Qt's database built from them)
 // are read the first time any text is measured: on the GUI thread, in the middle of the first
 // frame's layout (the loading card's "Đang tải..."), about 15 ms here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/tap_area.h"
 
 #include <QCursor>

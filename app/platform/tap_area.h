@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tap area on the canvas: calls its action when pressed and released inside without being
 // dragged away. Its size is given, or follows the items put into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on the canvas in a named family, with shadows, glows and an outline, on one line, wrapped
 // to a width, or along a circular arc. Drawn as outlines, so it stays sharp at any scale.
 #pragma once

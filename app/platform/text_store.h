@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The persistent key-value store of text entries: one SQLite table in one file.
 //
 // Each write is one durable transaction (write-ahead log, synchronous=FULL), so a crash or a

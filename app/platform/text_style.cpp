@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/text_style.h"
 
 #include "platform/font_registry.h"

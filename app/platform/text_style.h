@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a text on the canvas looks: a spelled font family (see FontRegistry), size in canvas units,
 // weight, italic, underline, fill, outline, shadows and glows.
 #pragma once

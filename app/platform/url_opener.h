@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens addresses outside the canvas: in the default browser, in the mail program ("mailto:"),
 // or in the game's own web view window. Screens ask UrlOpener::current(); tests put a recording
 // opener in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/vector_icon.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Material glyph drawn as a vector shape on the canvas, in one colour, at any size; stays sharp
 // at every window size and needs no picture file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window was when it closed: its size, position and full-screen state, kept in the
 // player's data folder so the next start opens it the same way.
 #pragma once

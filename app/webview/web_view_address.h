@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game and its web view helper agree on: which addresses the web view may open, and
 // which CA the deployment adds to the system's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "webview/web_view_app.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "webview/web_view_window.h"
 
 #include <QDesktopServices>

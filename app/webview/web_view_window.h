@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The in-app web view: a window with a page and a close button. A TLS certificate error is
 // accepted only for an unknown authority whose chain ends at the deployment's CA; navigation stays
 // on the site the window was opened for.

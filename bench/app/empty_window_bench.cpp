@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of first_frame_bench: a plain Qt Widgets program, linked with Qt Widgets alone,
 // showing an empty window of the game window's default size (1000 × 625).
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the start-up benchmarks share: once a watched window has painted its first frame, print
 // the wall-clock time (ns since the epoch) and the resident memory, then quit.
 #pragma once

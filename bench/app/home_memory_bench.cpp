@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resident memory of the game at its home screen, and what a long session adds to it.
 // Starts brackenfold-server with the real catalogue, stores a player without account with a panda,
 // the music, reading aloud and the sounds on, starts the game as the game does and, at 1600 × 1000:

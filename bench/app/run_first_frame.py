@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The game's start-up and memory beside an empty Qt Widgets window's, all in one run.
 
 Usage: run_first_frame.py <first_frame_bench> <empty_window_bench> [runs]

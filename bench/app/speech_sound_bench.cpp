@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How quickly the quiz answers a tap with a voice or a sound.
 //   speech  a click on the quiz card's speaker button → the engine reports that it speaks (Qt
 //           TextToSpeech, speech-dispatcher with espeak-ng, started for the bench with ALSA's

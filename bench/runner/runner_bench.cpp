@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times AnimalsProvider.get against a local brackenfold-server: for each of N sequential calls,
 // the time from call() to the completed result (request, TLS exchange, server, body decoding,
 // envelope and catalogue decoding, log formatting) less the runner's fixed 250 ms wait.

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- POST users/add-coin with the bearer token from the BENCH_TOKEN environment variable.
 wrk.method = "POST"
 wrk.body = '{"coin":5}'

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- POST users/add-coin like add_coin.lua, and print how many answers were 200: the coins the
 -- server acknowledged, to compare with the balance afterwards.
 wrk.method = "POST"

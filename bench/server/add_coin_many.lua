@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: MIT
 -- POST users/add-coin for many players: each request carries the next of the bearer tokens in
 -- BENCH_TOKENS (separated by spaces), as a classroom of players answering at once would.
 wrk.method = "POST"

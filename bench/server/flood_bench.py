@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures brackenfold-server against floods, on loopback addresses only and bounded in count
 and time:
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures brackenfold-server against hostile clients on 127.0.0.1 only: the server's resident
 memory while one client sends 400 MiB (chunked, with a Content-Length, as endless header lines)
 or a gzip body that unpacks to 60 MB, against idle; how many wrong passwords of a burst of 40

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // brackenfold-server with the real catalogue (server/data) on a free loopback port, in a temporary
 // folder with its own certificate authority, which the game's network layer is told to trust.
 // The game's backend address and video site point at it for as long as it runs.

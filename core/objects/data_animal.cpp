@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/data_animal.h"
 
 namespace bf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animal catalogue: kinds, their quiz levels, videos and accessory placements.
 // Unlike the account and pet records, every field here always holds a value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/pet_add.h"
 
 namespace bf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request that creates a pet for a signed-in player.
 #pragma once
 

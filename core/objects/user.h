@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signed-in player as the backend returns it; a User without token plays without an account.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/youtube_metadata_fetch.h"
 
 namespace bf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A video site's oEmbed answer for one video.
 #pragma once
 

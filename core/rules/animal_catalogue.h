@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read access to the animal catalogue the game holds; the game provides the implementation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a pet ages after a right quiz answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/pet_pictures.h"
 
 namespace bf {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the animal pictures the backend serves and of the accessory pictures in the assets.
 #pragma once
 

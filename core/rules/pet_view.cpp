@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/pet_view.h"
 
 #include <numbers>

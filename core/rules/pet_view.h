@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screens show of a pet: its catalogue entry, level, picture and worn accessories.
 // Everything is computed afresh on every call, so a changed catalogue or pet shows at once.
 #pragma once

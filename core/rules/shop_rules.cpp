@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/shop_rules.h"
 #include "ascii_case.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What coins buy and how they are earned: the one home of these rules for the game and the server.
 #pragma once
 

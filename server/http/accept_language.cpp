@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/accept_language.h"
 
 #include <charconv>

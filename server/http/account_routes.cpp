@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // users/...: sign-in, new accounts, coins and deleting an account.
 #include "http/child_messages.h"
 #include "http/guarded.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/address_limits.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one client address may take: a share of the open connections (AddressLimits), and a rate
 // of password hashes for its logins and registrations (SignInRate). Addresses are counted as
 // IPv4 addresses or IPv6 /64 prefixes (one host usually holds a whole /64).

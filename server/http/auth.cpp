@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/auth.h"
 
 #include "http/child_messages.h"

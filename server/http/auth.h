@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bearer tokens: issued at login, checked on every other operation.
 #pragma once
 

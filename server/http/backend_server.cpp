@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/backend_server.h"
 
 #include "http/address_limits.h"

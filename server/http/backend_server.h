@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTTPS server: routes, limits, the request log and the answers to malformed requests.
 // Connections are served asynchronously on a few I/O threads (about one per core); handlers,
 // which block on the store or on password hashing, run on pools of their own and hand their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/byte_range.h"
 
 #include <charconv>

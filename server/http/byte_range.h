@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Range header: one range of a file is served (206); several ranges, overlapping or not, are
 // refused before any answer is built, since each part would be a copy of the file's bytes.
 #pragma once

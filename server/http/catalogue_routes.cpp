@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // animals...: the catalogue, open to everybody, and the administrator's placement editor.
 #include "http/accept_language.h"
 #include "http/guarded.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/child_messages.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's messages a child can read in the game's error dialog, in every language the game
 // speaks, chosen by the request's Accept-Language (English when it names none of them). One
 // function per message: a new message is one more function here, written in each language.

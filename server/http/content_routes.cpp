@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Content served beside the API: the animal pictures, and stand-ins for the video site (oEmbed,
 // watch pages, clips) and for the donation campaign page, so that the game is whole offline.
 #include "http/guarded.h"

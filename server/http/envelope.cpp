@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/envelope.h"
 
 #include "objects/http/api_result.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every API answer is an APIResult envelope as JSON.
 #pragma once
 

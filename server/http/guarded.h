@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wraps a handler so that bad input and store failures become failed envelopes, never crashes.
 #pragma once
 

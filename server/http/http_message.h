@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a route handler sees of a request and fills in of its answer: the HTTP layer parses and
 // writes the wire format, handlers only deal with these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/login_throttle.h"
 
 #include "ascii_case.h"

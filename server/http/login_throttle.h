@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slows down password guessing per account: five failed logins in a row lock the account for
 // 30 s, doubling with each further failure up to 5 min. A success clears it. The name's case does
 // not matter.

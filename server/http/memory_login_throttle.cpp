@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/memory_login_throttle.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login throttle of a server that is alone on its database: kept in memory, so nobody can
 // lock a child out for longer than a restart or five minutes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's counters for GET /metrics, in Prometheus' text format: requests by route and
 // status, one latency histogram, the connections being served and the store's waits.
 #pragma once

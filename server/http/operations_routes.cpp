@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // health and metrics: for the operator's monitoring, not for the game.
 #include "http/envelope.h"
 #include "http/guarded.h"

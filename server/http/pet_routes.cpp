@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pets/...: the signed-in player's pet of each animal kind and its accessories.
 #include "http/child_messages.h"
 #include "http/guarded.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/request_framing.h"
 
 #include "http/http_message.h"

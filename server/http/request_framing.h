@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which request bodies the server reads at all, decided from the headers before any body byte
 // arrives: plain bodies with a Content-Length. A chunked body or one without a length would be
 // read whole before any limit applies, a compressed one unpacked whole, and nothing the game

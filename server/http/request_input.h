@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading what a request carries: its JSON body and query values, with a clear message for
 // every kind of bad input.
 #pragma once

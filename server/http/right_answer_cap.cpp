@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/right_answer_cap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How fast one account may be paid for right answers: a bucket of `burst` answers that refills at
 // `perSecond`. A child tapping through the quiz never empties it; a loop sending add-coin does,
 // and is then refused until the bucket refills.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which handler answers a request: routes by method and path, a path either exact or a regular
 // expression whose groups become Request::matches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's routes, one function per area.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the request handlers work with: the stores, the password hasher, the login throttle and
 // where the served content lies. Nothing here knows which database runs underneath.
 #pragma once

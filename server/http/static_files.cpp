@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/static_files.h"
 
 #include "http/byte_range.h"

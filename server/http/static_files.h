@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending files of the content folder: only real files that stay inside their folder after every
 // symlink is resolved, with an ETag so that a client can revalidate cheaply.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/stored_login_throttle.h"
 
 namespace bf::server {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login throttle of servers that share a database: its counters are rows there, so a
 // guesser spreading attempts over several instances is counted once. Times are wall-clock
 // milliseconds, which every instance agrees on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/tls_settings.h"
 
 #include <openssl/ssl.h>

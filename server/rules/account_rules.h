@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a new account must satisfy beyond the game's own form check.
 #pragma once
 

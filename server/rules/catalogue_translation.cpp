@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/catalogue_translation.h"
 
 namespace bf::server {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A kind's texts in another language, laid over the kind as seeded in English: the name, the
 // information and the words of every question and answer change; the levels, which answer is
 // right, the videos and the placements stay shared.

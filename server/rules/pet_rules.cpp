@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/pet_rules.h"
 
 #include "rules/text_length.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the server accepts for pets: names, stages and the shop's accessories.
 #pragma once
 

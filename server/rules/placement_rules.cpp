@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/placement_rules.h"
 
 #include "rules/pet_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an accessory placement must satisfy to enter the catalogue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/text_length.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lengths of user-supplied texts in characters (Unicode code points), not bytes.
 #pragma once
 

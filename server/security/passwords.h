@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Password hashing with Argon2id (libsodium), at OWASP's minimum: 19 MiB, two passes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "security/secrets.h"
 
 #include <sodium.h>

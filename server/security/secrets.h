@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random identifiers and bearer tokens.
 #pragma once
 

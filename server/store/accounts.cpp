@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/accounts.h"
 
 #include "security/secrets.h"

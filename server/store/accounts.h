@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accounts, their coin balances and their sign-in tokens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/catalogue.h"
 
 #include "log.h"

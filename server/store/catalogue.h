@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animal catalogue: kinds seeded from the content folder, their texts in other languages,
 // placements edited by the administrator, and the encoded answers of "animals" (one for each
 // language), rebuilt only when something changes, through this instance or through another one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store every request handler works through: SQLite in the data folder, or a PostgreSQL
 // database shared by several server instances. Handlers and the account, pet and catalogue code
 // write SQL that both understand ("?1" parameters, ON CONFLICT, no engine-only functions) and

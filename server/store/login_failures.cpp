@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/login_failures.h"
 
 #include "store/database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of the login throttle that servers sharing a database keep: one per user name with
 // failed logins, its count, the end of its lock and its last failure (wall-clock milliseconds,
 // which every instance agrees on). The rule that turns a count into a lock is the caller's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a home's SQLite data into a PostgreSQL database: every account (with its password hash,
 // coins, rights and sign-in tokens), pet and placement, in one transaction.
 #pragma once

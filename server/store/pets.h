@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pets: one per account and animal kind, with the accessories each owns and wears.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/postgres_database.h"
 
 #include "store/postgres_schema.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The store of servers that share one PostgreSQL database (libpq). Every write is its own
 // READ COMMITTED transaction, retried when it loses a race with another one (a duplicate key, a
 // deadlock), and answered only after PostgreSQL has committed it. The jobs stay correct at that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/postgres_schema.h"
 
 #include "store/database.h"

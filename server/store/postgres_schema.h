@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PostgreSQL layout and its migrations, numbered in the schema_version table.
 #pragma once
 

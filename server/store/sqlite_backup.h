@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backups of the SQLite store, taken with SQLite's online backup API: a consistent copy of one
 // moment even while a server writes, which a file copy of a database in WAL mode is not (it
 // misses whatever still sits in the -wal file).

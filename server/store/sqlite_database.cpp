@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/sqlite_database.h"
 
 #include "store/sqlite_schema.h"

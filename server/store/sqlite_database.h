@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default store: one SQLite file in the data folder, a pool of reading connections and one
 // writer that commits in groups (see WriteQueue).
 #pragma once

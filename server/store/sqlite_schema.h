@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SQLite layout and its migrations, numbered by SQLite's user_version.
 #pragma once
 

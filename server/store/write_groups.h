@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Combines the writes that arrive while one combined write runs into the next one, so that many
 // players' writes cost one statement and one commit. The callers' own threads do the work: the
 // first to find nobody writing leads a group, the others wait for their answers and wake only

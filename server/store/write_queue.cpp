@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/write_queue.h"
 
 #include "store/sqlite_database.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Group commit: every write runs on one writer connection, and the writes that arrive while a
 // commit is being synced share the next transaction. Each write is still atomic on its own (a
 // savepoint), and its caller hears back only after the commit that holds it is on disk. With one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backend addresses: the base with the relative path appended, characters not allowed encoded.
 #include <QtTest>
 

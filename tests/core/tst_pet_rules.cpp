@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet's derived values: level, avatar, placement addresses, worn-accessory composition, growth.
 #include <QtTest>
 

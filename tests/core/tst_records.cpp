@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON rules every record follows: absent and null alike, integers truncated, reals kept,
 // wrong types failing the whole record with the key named, keys written in order.
 #include <QtTest>

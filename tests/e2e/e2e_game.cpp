@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as the end-to-end test runs it: the same start-up as the shipped game, trusting the
 // test CA made at configure time and talking to the backend named by BRACKENFOLD_E2E_BACKEND,
 // which also stands in for the video site; its web view is the test's own build of the helper,

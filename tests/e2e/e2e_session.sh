@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the end-to-end scripts share, sourced after they have set game, server, source,
 # authority and out: skipped (77) without an X display; a temporary folder removed on exit with
 # the game and the backend; the backend on a free port with a certificate from the test CA; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web view helper as the end-to-end test runs it: the shipped helper's run, trusting the test
 // CA made at configure time and opening pages of the backend named by BRACKENFOLD_E2E_BACKEND.
 #include <QSslCertificate>

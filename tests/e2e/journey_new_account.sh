@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A new player with an account, end to end, as a child would play: the real game (its e2e build)
 # in a 1600 × 1000 window, clicked and typed into with xdotool at the canvas' coordinates
 # doubled, against its own backend. Registers, adopts a panda and names it, answers until it is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The steps both journeys share, sourced after e2e_session.sh: a backend serving the quiz
 # catalogue beside this script (every question's only answer is right, so the first row always
 # is), adopting a panda named Bamboo, answering until it is a teenager, buying and wearing the

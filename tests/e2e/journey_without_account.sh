@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A player without account, end to end, as a child would play: the real game (its e2e build) in a
 # 1600 × 1000 window, clicked and typed into with xdotool at the canvas' coordinates doubled.
 # "Play with out account" → a name → the panda → its name → home; the game started again lands

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The outreach screens as a player reaches them: a stored player without account and a panda
 # start on the home screen of the real game (its e2e build, 1600 × 1000, clicked with xdotool at
 # the canvas' coordinates doubled); About, Information, Donate (and its thanks), Email us and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A child on a Vietnamese desktop (LANG=vi_VN.UTF-8), end to end with the real game (its e2e
 # build) in a 1600 × 1000 window, clicked with xdotool at the canvas' coordinates doubled:
 # "Chơi không cần tài khoản" → name → the panda → the pet's name → home → the quiz. The game asks

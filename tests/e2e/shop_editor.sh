@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The administrator, end to end, as scripts/play sets one up: an account made and granted with the
 # server's operator commands, its id given to the game. In a 1600 × 1000 window, clicked and typed
 # into with xdotool at the canvas' coordinates doubled: log in → the saola → home → shop (buy, put

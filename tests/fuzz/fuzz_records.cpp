@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes through the JSON parser (checked against nlohmann's own) into
 // every record reader, and every decoded record back out through toJson. Decoding may fail only
 // with a DecodeError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "raw_tls_connection.h"
 
 #include <openssl/ssl.h>

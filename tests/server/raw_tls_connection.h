@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One TLS connection to the server on 127.0.0.1, driven by hand: for what a well-behaved HTTP
 // client never does (trickling, unusual framings, old cipher suites), or from another loopback
 // address than a client's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs brackenfold-server as a separate process in a temporary folder, with its own local CA,
 // and talks to it through the real TLS stack, verifying the certificate against that CA.
 #pragma once

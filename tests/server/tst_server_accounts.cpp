@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accounts over HTTPS: registration rules, login, the login throttle, tokens, coins, deletion.
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backup and restore of the SQLite store: a backup taken while a server pays coins restores to a
 // balance the server had acknowledged, restore refuses a running server and anything that is not
 // one of its databases, and one data folder has one server.

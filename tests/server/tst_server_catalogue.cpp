@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue over HTTPS: open to everybody, placements editable by administrators only, and
 // placements from the seed imported when they appear.
 #include <QFile>

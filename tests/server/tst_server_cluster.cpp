@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several server instances on one PostgreSQL database behave as one service: what one stores or
 // counts, the other sees at once; a database that goes away costs 503 answers, not a restart;
 // instances may start together; a home's SQLite data moves over whole.

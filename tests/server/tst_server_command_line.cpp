@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server's command line as a newcomer meets it: --help, --version, mistakes answered with the
 // usage, and operator commands on a data folder without a database.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connections over TLS: only modern protocol versions and suites, and clients that send slowly
 // or not at all neither hold other players up nor stay connected for long.
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures and the offline stand-ins: caching headers, folder confinement, oEmbed, watch pages,
 // clips and the campaign page.
 #include <QTest>

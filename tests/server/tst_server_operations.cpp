@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the operator's monitoring reads: GET /health, GET /metrics and its access rules, and the
 // time on every log line.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pets over HTTPS: one per account and kind, growth, and the accessories it owns and wears.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input of every kind gets a clear failed envelope; data survives restarts and kill -9.
 #include <QDir>
 #include <QProcess>

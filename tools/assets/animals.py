@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The four pets at their twelve growth steps, and where accessories sit on them.
 
 Each pet is a chibi figure: a head emoji (panda, hamster recoloured as a pika,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Builds one TrueType file per font family the screens name.
 
 The @fontsource packages ship each family as WOFF2 files split by Unicode

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws every picture of the game and the backend's animal pictures.
 
 Usage: build_images.py NODE_MODULES REPO WORK

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Composes the background music: a gentle 40 s loop in C major.
 
 Four voices (bell melody, harp arpeggios, soft bass, a shaker) are rendered

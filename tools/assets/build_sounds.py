@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Synthesises the game's short sounds: a right answer, a wrong answer, the coins, a purchase and
 the pet growing into a new stage.
 

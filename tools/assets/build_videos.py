@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Short stand-in clips for the local video site: one scene per video id.
 
 Each clip is a slow zoom over a drawn scene with the animal, a caption line and

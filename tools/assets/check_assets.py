@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks the generated assets: every resource the game names exists and fits,
 pets and placements agree, fonts cover Vietnamese, the music loop joins
 cleanly, the clips play.  Usage: check_assets.py [REPO]; exit 1 on a failure.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """docs/contact-sheet.png: every generated picture on one labelled sheet,
 plus WORK/accessory-check.png: accessories drawn at their placements.
 

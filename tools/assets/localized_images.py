@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Vietnamese variants of the pictures with words drawn into them, made from the English pictures
 build_images.py renders: the words are covered with the picture's own colour and drawn again in
 the same bundled font. The game shows assets/images/vi/<name> instead of assets/images/<name>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Small helpers to compose Fluent Emoji (flat) SVGs into pictures.
 
 Every emoji of the flat set is drawn in a 32 x 32 box.  `Emoji` keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/services/animals_provider.h"
 
 #include "api/api.h"

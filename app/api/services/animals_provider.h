@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animal catalogue on the backend. Each operation completes with its result or fails with
 // the request runner's RequestFailed after the player has seen the message.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/services/pets_provider.h"
 
 #include "api/api.h"

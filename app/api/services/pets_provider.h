@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signed-in player's pets on the backend, one per animal kind, and their accessories.
 // Each operation completes with its result or fails with the request runner's RequestFailed
 // after the player has seen the message; none shows anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/form/action_button.h"
 
 #include <QPainter>

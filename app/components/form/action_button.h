@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixed-width outlined pill button on the canvas: transparent inside, an outline 1 wide in
 // the outline colour (#C6C0A9 unless given), the label centred inside the inner margin.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "components/form/input_field.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-line field that is not typed into: it shows its text (or a hint when empty) in an
 // outlined rounded box, and its validation message under the box. A tap calls the owner, which
 // asks for the text with Global::showInput. The message changes only when validate() is called.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps a form from being sent again while its request is on its way: a double click lands before
 // the loading overlay takes the input, and a second registration or pet would be refused with a
 // red dialog after the first had succeeded.

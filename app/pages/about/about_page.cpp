@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/about_page.h"
 
 #include "components/fixed_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The makers' acknowledgements: a heading and one paragraph over the adoption background.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name and description of the pet's animal kind on a board, with a tile for its first
 // video. Name and description follow the pet; the tile is chosen when the screen is made.
 #pragma once

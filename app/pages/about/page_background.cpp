@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/page_background.h"
 
 #include "functions/global.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/profile_page.h"
 
 #include <QFontMetricsF>

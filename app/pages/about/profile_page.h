@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile screen: who is playing, and the account actions: delete the account, log out, and
 // log out to make a new account. It edits nothing: the pencils beside the rows have no action.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/setting_page.h"
 
 #include <QGraphicsRectItem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings screen: the music, vibration and notification switches down the left; reading the
 // quiz aloud and the sounds, each with its name, on the right under the link to the profile
 // screen. Each switch is flipped with a tap and stored at once; the link can be dragged around the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The donation screen: the donation picture and two buttons, either of which closes this screen
 // and opens the thanks screen, which then opens the campaign page.
 #pragma once

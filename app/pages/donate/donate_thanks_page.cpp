@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/donate/donate_thanks_page.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thanks for a donation: decorations and an arched caption for three seconds; then, if still
 // shown, the campaign page opens in the browser and this screen closes. Closed earlier, nothing
 // opens.

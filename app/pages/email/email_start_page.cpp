@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/email/email_start_page.h"
 
 #include <algorithm>

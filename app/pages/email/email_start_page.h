@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Invites the player to write to the makers: the mail picture and the card both ask the desktop
 // for a new, empty mail message ("mailto:"). The screen stays open.
 #pragma once

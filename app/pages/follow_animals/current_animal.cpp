@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/follow_animals/current_animal.h"
 
 #include "functions/global.h"

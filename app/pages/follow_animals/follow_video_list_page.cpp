@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/follow_animals/follow_video_list_page.h"
 
 #include <QGraphicsRectItem>

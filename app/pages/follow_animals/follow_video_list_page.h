@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The videos about the pet's animal kind: a top bar whose one action goes back, and a scrolling
 // two-column grid with one card per video the catalogue names, in the catalogue's order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/follow_animals/oembed_fetch.h"
 
 #include <chrono>

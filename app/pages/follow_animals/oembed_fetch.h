@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A video's title and thumbnail from the video site's oEmbed endpoint: one plain GET without
 // extra headers, outside the request runner (no overlay, no dialog). The status is not looked at:
 // any body that is a JSON object is the answer. Failures go to the diagnostic log only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/follow_animals/video_item.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One video card: a progress spinner until the video's oEmbed metadata has come, then its
 // thumbnail (a tap opens the watch page in the web view) with a round play badge; the title on
 // one line below. The metadata is fetched once, when the card is made; a failed fetch leaves

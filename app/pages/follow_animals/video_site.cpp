@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/follow_animals/video_site.h"
 
 #include "platform/deployment_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video site's two addresses (deployment settings): its oEmbed endpoint and its watch-page
 // prefix, to which a video id is appended.
 #pragma once

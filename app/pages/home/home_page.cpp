@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/home/home_page.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hub of the game: the pet wearing its bound accessories, its name, the coins and one control
 // for every other feature. Creating it makes and registers the user and pet controllers that
 // the other game screens and the coin display find by type.

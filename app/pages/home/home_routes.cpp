@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/home/home_routes.h"
 
 #include "pages/about/about_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/account_background.h"
 
 #include "platform/picture_item.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/bring_pet_page.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // After making an account: a player who raised a pet without one is offered to bring it along,
 // with its picture, name and stage. "Bring Mit along" moves the pet, its accessories and its
 // coins into the new account; "Start with a new pet" leaves it where it was and goes on to the

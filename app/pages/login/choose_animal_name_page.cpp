@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/choose_animal_name_page.h"
 
 #include <QTransform>

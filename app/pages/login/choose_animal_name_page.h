@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet's name, then the pet itself: made on the backend for a signed-in player, or stored
 // locally with the player for one without an account. Either way the start route takes over.
 #pragma once

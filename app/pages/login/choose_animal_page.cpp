@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/choose_animal_page.h"
 
 #include "api/api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animal choice: four animals to tap. A signed-in player who already has a pet of that animal
 // goes straight back to the start route with it; any other pick goes on to the pet-name screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/field_box.h"
 
 #include "platform/picture_item.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One text field of the account screens: the field picture at a given width (optionally upside
 // down) with the shown text written over it. Tapping it asks for a new value; the screen decides
 // what is shown (the value, or its mask).

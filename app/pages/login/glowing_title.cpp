@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/glowing_title.h"
 
 TextStyle glowingTitle(const QString& family, qreal size)

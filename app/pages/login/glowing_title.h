@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The titles of the account screens: white letters with a soft glow, so they read on any
 // part of the background.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/login_page.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The login screen: a login name and a password, each asked for with the input sheet; "Okay!"
 // signs in, stores the user and hands over to the start route "/".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/login_routes.h"
 
 #include "pages/login/bring_pet_page.h"

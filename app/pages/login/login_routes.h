@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The named route of the welcome screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/make_account_page.h"
 
 #include <limits>

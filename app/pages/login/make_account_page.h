@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The new-account screen: display name, login name and the password typed twice, each asked for
 // with the input sheet. "Okay!" checks the form, registers the account, signs the new user in
 // and hands over to the start route "/".

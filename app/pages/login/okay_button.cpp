@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/okay_button.h"
 
 #include "platform/animated_picture_item.h"

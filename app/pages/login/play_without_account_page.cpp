@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/play_without_account_page.h"
 
 #include <QGraphicsRectItem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Playing without an account: asks for the player's name, held in a fresh UserController that
 // the pet-name screen finds in the registry, then pushes the animal choice. Stores nothing.
 #pragma once

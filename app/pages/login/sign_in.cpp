@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/sign_in.h"
 
 #include "functions/global.h"

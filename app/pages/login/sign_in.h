@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last step of logging in and of making an account: remember the signed-in user and let the
 // start route "/" decide where the player goes next.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/login/welcome_page.h"
 
 #include "components/fixed_image.h"

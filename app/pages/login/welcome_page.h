@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The welcome screen (route "/WelcomePage"): the three ways in — a new account, logging in, or
 // playing without an account.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/answer_question.h"
 
 #include <algorithm>

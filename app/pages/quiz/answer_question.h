@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One answer choice of the quiz as a row: "A) " and the answer's text, black until chosen; the
 // chosen row turns green with a check and "+5D" when right, red with a cross when wrong. A row
 // takes a tap only while the quiz accepts one, and tells the quiz which answer was chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/growth_celebration.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pet growing into a new stage, made a moment of: over the quiz's canvas for about two
 // seconds, the pet's new picture, "Bamboo is now a Teenager!", twinkling sparkles and the stage
 // sound. A tap ends it early. It only shows: the pet, the coins and what is stored have already

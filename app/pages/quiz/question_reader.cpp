@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/question_reader.h"
 
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the quiz's question aloud for children who are still learning to read: the speaker button
 // on the card's header reads the question, then each answer with its letter ("A: …"), in the
 // game's language; a second tap stops it. Reading stops when the question changes or the quiz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/quiz_card.h"
 
 #include <QPainter>

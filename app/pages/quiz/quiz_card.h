@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quiz's card: an outlined rounded card with a header bar (a small circle at its left, the
 // close cross at its right) over a scrollable body that holds the question and its answers.
 #pragma once

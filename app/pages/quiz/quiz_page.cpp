@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/quiz_page.h"
 #include "ascii_case.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quiz: questions about the pet's animal from its current stage, one at a time and without
 // end. A right answer earns 5 coins and grows the pet by one: sent to the backend first for a
 // signed-in player, then held by the controllers and stored on this computer. Ten right answers

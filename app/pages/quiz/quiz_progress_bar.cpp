@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/quiz_progress_bar.h"
 
 #include <QPainter>

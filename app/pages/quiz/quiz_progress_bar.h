@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How far the pet is through its stage: ten equal segments in a row, separated by thin white
 // borders; the first `filled` of them strong pink, the others pale pink.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/quiz/quiz_routes.h"
 
 #include "pages/home/home_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The way into the quiz: two corner pictures, the title and one start button. Starting closes
 // this screen and opens the quiz in its place, on top of the home screen.
 #pragma once

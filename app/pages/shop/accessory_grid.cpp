@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/shop/accessory_grid.h"
 
 #include <QGraphicsRectItem>

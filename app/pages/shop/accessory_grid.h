@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid of the shop and the placement editor: a translucent dark box 304 × 404 that scrolls
 // vertically, holding 48 outlined 50 × 50 cells six to a row. The first cells show the shop's
 // accessories in order and react to a tap; the rest stay empty and do nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/shop/save_icon.h"
 
 #include <QBrush>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's save icon: a white floppy disk, drawn as a path so it stays sharp at any scale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/shop/shop_background.h"
 
 #include "functions/global.h"

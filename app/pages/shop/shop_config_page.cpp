@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/shop/shop_config_page.h"
 
 #include <algorithm>

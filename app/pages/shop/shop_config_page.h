@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The administrator's placement editor: the chosen accessory on the chosen animal picture, to be
 // dragged into place, sized and turned, then sent to the backend, whose answer becomes the
 // animal's placements in the catalogue, so every pet picture uses the new place at once.

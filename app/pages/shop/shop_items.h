@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessories' pictures: an accessory's id (the shop's list is in rules/shop_rules.h) is the
 // file name of its picture under assets/v2_images/.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/shop/shop_page.h"
 
 #include <algorithm>

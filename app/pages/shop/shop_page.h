@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shop: accessories for 10 coins each beside the pet. A tap on an owned accessory puts it on
 // the pet or takes it off; a tap on any other buys it. A signed-in player's change goes to the
 // backend first and is applied only once the backend has taken it. The administrator also finds

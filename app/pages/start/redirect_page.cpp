@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/start/redirect_page.h"
 
 #include <string>

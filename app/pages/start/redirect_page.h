@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start route "/" and its decision. StartRoutePage loads the animal catalogue into
 // Global::animals (an empty white page meanwhile), then shows RedirectPage, which reads what is
 // stored and replaces the whole stack with "/WelcomePage", "/ChooseAnimalPage" or "/HomePage".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/start/start_routes.h"
 
 #include "pages/start/redirect_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start route "/": the catalogue request, then the start decision.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/http/api_result.h"
 
 namespace bf {

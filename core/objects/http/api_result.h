@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The envelope every backend response body carries.
 #pragma once
 

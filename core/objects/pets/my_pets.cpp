@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/pets/my_pets.h"
 
 namespace bf {

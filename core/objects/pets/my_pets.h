@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player's pet, with the accessories it owns and the ones it wears.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/pets/pet_accessory.h"
 
 #include "address.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One placement of one accessory on one picture of one animal kind.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's own switches: music, vibration, notifications, reading the quiz aloud, sounds.
 // The later keys come after the first three, which older games read as before (they ignore the
 // rest).

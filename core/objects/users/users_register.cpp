@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/users/users_register.h"
 
 namespace bf {

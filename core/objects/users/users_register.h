@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The new-account form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accounts_fixture.h"
 
 #include <QFile>

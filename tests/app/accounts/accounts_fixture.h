@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the start-route and account-screen tests share: a window with a page stack, the real start
 // and welcome routes (the home screen and the animal choice are probes, so only this area's code
 // decides), a fresh local store per test, the diagnostic log in memory, and the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The welcome, login and new-account screens driven like a player: taps on the canvas, the input
 // sheet for every field, against the real server.
 #include <QGraphicsItem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings screen (switches flipped, stored and redrawn; the draggable profile link) and the
 // profile screen (who is playing; deleting the account, logging out, making a new account),
 // driven by taps against the real server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start route "/": catalogue first, then the decision from what is stored, against the real
 // server; a refused token; the recovery when the pet cannot be fetched.
 #include <QTest>

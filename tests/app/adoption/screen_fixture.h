@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen tests share: the game's window with the routes the start-up registers over a local store
 // in a temporary folder, and the real backend in another, trusted through its own CA.
 #pragma once

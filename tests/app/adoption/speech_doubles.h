@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Doubles of the voice and of the sound board: they record what the game asked of them. The
 // voice's state is the test's to move, as a real engine's moves when it starts or ends a reading.
 #pragma once

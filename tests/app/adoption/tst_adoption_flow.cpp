@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A player without account from the welcome screen to the home screen: the name, the animal, the
 // pet's name, what each step stores (nothing until the pet is named), the validation messages,
 // and the start route taking the player home afterwards. A signed-in player's picks go to the

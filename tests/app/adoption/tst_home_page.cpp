@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The home screen: the controllers it makes and registers, the pet drawn with its bound
 // accessories (placed, sized and turned as the catalogue's adult step-3 placement says), the
 // name and coins following their records, and every control opening its screen on top.

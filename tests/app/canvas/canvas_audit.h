@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a player sees on a screen's canvas, item by item, and what is wrong with it: a text,
 // picture or control that reaches past the 800 × 500 canvas (and so is cut off), a text hidden
 // under another element, a tap target whose middle another element takes or covers, a mark over

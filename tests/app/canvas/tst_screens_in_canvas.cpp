@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every screen inside its canvas: each screen of the game opened as a player reaches it, with a
 // pet, a player and the backend's own catalogue, at 1600 × 1000, 1000 × 625 and 1024 × 768
 // (letterboxed). No text, picture or drawn control may reach past the 800 × 500 canvas, no text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deployment settings in force: the compiled values under the system file under the user's,
 // each malformed value reported with its file and key and left out.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window opens where it was when it last closed: size, position and full screen (F11).
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A URL opener that opens nothing and remembers every address it was asked for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens that teach and reach out, opened from the home screen as a player does: the
 // information board following the pet, the video cards fed by the real server's oEmbed stand-in
 // (and by a scripted server for answers the stand-in never gives), the donation path to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quiz on the game's window: the way in from the home screen, the answer rule for a player
 // without account (table), a signed-in player against the real backend (success and a stopped
 // server), locked rows, the draw that never repeats a question, closing during the pause, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the quiz aloud and the quiz's sounds, on the game's window with doubles of the voice
 // and the sound board: the speaker button and its second tap, the reading stopped by a new
 // question or by closing, reading by itself, no engine → no button (said once in the log), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "runner_fixture.h"
 
 #include "functions/global.h"

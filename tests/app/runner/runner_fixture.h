@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every backend-client test needs: a window with a page stack for dialogs and routes, the
 // loading controller, a local store in a temporary folder, a probe page for the start route "/",
 // the diagnostic log collected in memory, and a scripted HTTPS server the game trusts.

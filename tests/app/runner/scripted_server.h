@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An HTTPS server on loopback whose answers the test scripts, down to the raw body bytes, so the
 // request runner can be shown malformed, mis-encoded, refused or missing answers. It records
 // every request it receives. One connection per request ("Connection: close").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A throwaway certificate authority and a server certificate for 127.0.0.1 / localhost, made once
 // per test run with the openssl command-line tool in a temporary folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's backend client against the real brackenfold-server, over verified TLS: both sides
 // speak the same protocol, from a new account to its pet, its coins and a refused token.
 #include <functional>

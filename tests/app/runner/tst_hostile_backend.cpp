@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game against a backend that misbehaves on purpose: endless answers, redirects to another
 // host, refusals of a player who sent no token, runaway messages, answers that never come while
 // the screen that asked is closed, and a local store that cannot be written.

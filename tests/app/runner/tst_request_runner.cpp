@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request runner against a scripted HTTPS server: envelopes, encodings, refused tokens,
 // transport failures, the no-answer limit, headers, bodies, the overlay counter and the log.
 #include <QElapsedTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The service endpoints: what each operation sends, how it reads the answer, and the defaults
 // for an empty value; and the backend addresses they are sent to.
 #include <functional>

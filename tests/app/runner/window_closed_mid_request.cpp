@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's window closed while its first request (the catalogue) still waits for an answer
 // that never comes: the game must end cleanly, with no late screen code and no assertion (the
 // sanitizer build aborts on either). Exit code 0 is the pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the shell tests share: a root window over a throw-away local store, and collected log lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every asset the game's code names is compiled in, and every spelled font family draws with its
 // bundled font, Vietnamese letters included.
 #include <memory>

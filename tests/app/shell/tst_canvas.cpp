@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 800 × 500 canvas scaled into windows of any shape, with black strips around it.
 #include <QGraphicsRectItem>
 

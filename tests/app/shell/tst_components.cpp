@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared screen parts: fixed placement and dragging, the outlined button, the coin display
 // and the outlined text.
 #include <QFontMetricsF>

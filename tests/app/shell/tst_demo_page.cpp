@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page built from the shell's parts, looked at in two window sizes. With
 // BRACKENFOLD_SCREENSHOT_DIR set it also saves the two views there (for docs/screenshots).
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work held back until the window's first frame: it runs after that frame has been painted,
 // once, and not at all when the window goes first.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Routes, pushes, guarded back requests, replacing the stack and logging out.
 #include <QPointer>
 

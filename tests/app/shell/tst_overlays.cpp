@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loading counter and its veil, the message dialog and the input sheet.
 #include <QFontMetrics>
 #include <QLineEdit>

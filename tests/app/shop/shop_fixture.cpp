@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shop_fixture.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the shop and editor tests share: the game's window over the real backend (the adoption
 // area's fixture), accounts and pets made on that backend, its catalogue, and the home screen
 // with the shop opened from it as a player does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The placement editor: what it loads for each choice, what it refuses to save, and a placement
 // dragged, turned and saved by the administrator, read back from the backend's catalogue and
 // used at once by the home screen's pet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shop: buying for 10 coins, putting on and taking off, for a player without account (kept
 // across a restart) and for a signed-in one (the backend first, a failed request changes
 // nothing), and the administrator's way to the placement editor.

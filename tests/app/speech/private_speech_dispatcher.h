@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A speech-dispatcher of one's own for tests and benchmarks, in a temporary folder, with
 // SPEECHD_ADDRESS pointing Qt's plugin (libspeechd) at it instead of the desktop's daemon. Its
 // voices are espeak-ng's, either

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real engine speaks an English and a Vietnamese sentence: its state goes to speaking and
 // back. A language without a voice is refused with the reason. It runs against a
 // speech-dispatcher of its own with espeak-ng's English and Vietnamese voices, whose sound goes

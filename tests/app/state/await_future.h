@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets the event loop run until a future has completed (the store and the settings complete
 // their work on the loop), then gives its result.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A music player double: records the calls of every player made, in order, into one journal.
 // play() stays pending until the test completes it, as a real start takes a moment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child process of the store's kill test: writes "1", "2", ... under StorageType.ActiveAnimal
 // one after another and prints each number once its write is complete.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // continueFor, the one way a screen waits: the step runs on the GUI thread with the value or the
 // failure, never for a screen that is gone, and never after the application object is gone.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local store: round trips, undecodable entries, order, damaged files and kill -9.
 #include <csignal>
 #include <string>

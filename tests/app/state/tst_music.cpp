@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The background music's state machine and the root's lifecycle reports, with a player double.
 #include <QTemporaryDir>
 #include <QTest>

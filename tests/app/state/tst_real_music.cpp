@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real player through Qt Multimedia and GStreamer. No sound device or server is needed:
 // GStreamer plays to the sink it finds. A player that reports "playing" while its position
 // stands still (no MP3 decoder installed) fails here, so position is what is checked.

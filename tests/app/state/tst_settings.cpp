@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings: start-up, stored text, switch changes and the music they start.
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Observable values, later observation, the controller registry and the state controllers.
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every entry of every .ts file: translated (not unfinished, not empty), with the same %
 // placeholders and the same line breaks as the English (screens split titles at them); the
 // letters of every translation drawn by every bundled font. The language choice as a table, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every screen of the game in Vietnamese, against the real backend (whose catalogue answers in
 // Vietnamese): no text is cut (an ellipsis or a word broken inside) and every text lies inside
 // the 800 × 500 canvas, with the dialogs the screens raise. With BRACKENFOLD_SCREENSHOT_DIR set,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The addresses the web view helper opens (the deployment's watch pages and backend, over https)
 // and the helper's refusal of any other before it loads a page.
 #include <QProcess>
