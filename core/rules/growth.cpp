@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 #include "objects/pets/my_pets.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "log.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 #include "rules/pet_pictures.h"
 
 namespace bf {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "rules/shop_rules.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 #include <algorithm>
 #include <string>

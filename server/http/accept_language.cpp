@@ -3,20 +3,11 @@
 
 #include <charconv>
 
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 namespace bf::server {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The weight of one list member's parameters: 1 unless a valid "q=" says otherwise; a weight
 // that cannot be read counts as 0, so a malformed member is never preferred.
@@ -24,7 +15,7 @@ double weightOf(std::string_view parameters)
 {
     while (!parameters.empty()) {
         const std::size_t semicolon = parameters.find(';');
-        const std::string_view parameter = trimmed(parameters.substr(0, semicolon));
+        const std::string_view parameter = trimmedBlanks(parameters.substr(0, semicolon));
         parameters = semicolon == std::string_view::npos ? std::string_view() : parameters.substr(semicolon + 1);
         if (parameter.size() < 2 || (parameter[0] != 'q' && parameter[0] != 'Q') || parameter[1] != '=')
             continue;
@@ -50,7 +41,7 @@ std::string chosenLanguage(std::string_view acceptLanguage, const std::set<std::
         const std::string_view member = acceptLanguage.substr(0, comma);
         acceptLanguage = comma == std::string_view::npos ? std::string_view() : acceptLanguage.substr(comma + 1);
         const std::size_t semicolon = member.find(';');
-        const std::string_view range = trimmed(member.substr(0, semicolon));
+        const std::string_view range = trimmedBlanks(member.substr(0, semicolon));
         const double weight = semicolon == std::string_view::npos ? 1 : weightOf(member.substr(semicolon + 1));
         const std::string primary = lowerCase(range.substr(0, range.find('-')));
         // Earlier members win ties, as the client listed them in its order of preference.

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "ascii_text.h"
+
 namespace bf::server {
 
 namespace {
@@ -16,31 +18,22 @@ std::optional<std::uint64_t> number(std::string_view text)
     return value;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 } // namespace
 
 std::optional<ByteRange> singleByteRange(std::string_view header)
 {
     constexpr std::string_view unit = "bytes=";
-    header = trimmed(header);
+    header = trimmedBlanks(header);
     if (!header.starts_with(unit))
         return std::nullopt;
-    const std::string_view spec = trimmed(header.substr(unit.size()));
+    const std::string_view spec = trimmedBlanks(header.substr(unit.size()));
     if (spec.find(',') != std::string_view::npos)
         return std::nullopt;
     const auto dash = spec.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    const std::string_view from = trimmed(spec.substr(0, dash));
-    const std::string_view to = trimmed(spec.substr(dash + 1));
+    const std::string_view from = trimmedBlanks(spec.substr(0, dash));
+    const std::string_view to = trimmedBlanks(spec.substr(dash + 1));
     ByteRange range;
     if (!from.empty() && !(range.first = number(from)))
         return std::nullopt;

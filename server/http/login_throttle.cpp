@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "http/login_throttle.h"
 
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 namespace bf::server {
 

@@ -3,7 +3,7 @@
 
 #include "rules/text_length.h"
 
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,7 @@
 #include "platform/continue_for.h"
 #include "platform/text_item.h"
 #include "routes.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 #include "rules/pet_view.h"
 #include "rules/shop_rules.h"
 #include "platform/font_families.h"

@@ -14,7 +14,7 @@
 #include "functions/global.h"
 #include "functions/sound_effects.h"
 #include "platform/text_item.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 #include "rules/pet_view.h"
 #include "platform/font_families.h"
 

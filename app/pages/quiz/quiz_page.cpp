@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "pages/quiz/quiz_page.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -35,7 +35,7 @@
 #include "platform/tap_area.h"
 #include "platform/text_item.h"
 #include "platform/vector_icon.h"
-#include "ascii_case.h"
+#include "ascii_text.h"
 #include "screen_fixture.h"
 
 using namespace std::chrono_literals;
