@@ -36,6 +36,7 @@
 #include "platform/controller_registry.h"
 #include "platform/font_registry.h"
 #include "platform/language.h"
+#include "platform/page_stack.h"
 #include "platform/qt_sound_board.h"
 #include "platform/tap_area.h"
 #include "private_speech_dispatcher.h"
@@ -69,7 +70,7 @@ void click(QuizPage& quiz, const QGraphicsItem& item)
 std::vector<bf::DataAnimal> catalogue(bool vietnamese)
 {
     bf::LevelsBean level{.level = 1, .level_name = "newborn"};
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 60; ++i) { // more than any run answers
         const std::string n = std::to_string(i);
         level.questions.push_back(vietnamese
             ? bf::QuestionsBean{.q = "Vì sao một số vườn thú nuôi gấu trúc khổng lồ? " + n,
@@ -88,10 +89,15 @@ QuizPage* openQuiz(bool vietnamese)
     ControllerRegistry::put(std::make_shared<MyPetsController>(
         bf::MyPets{.animalId = "panda", .name = "Bamboo", .age = 0, .stage = "Newborn"}));
     ControllerRegistry::put(std::make_shared<UserController>(bf::User{.fullName = "Bench", .coin = 0}));
+    // On a page stack of its own window, as the game shows it: the quiz moves on to its next
+    // question only while it is on the stack.
+    auto* window = new PageStack;
+    window->resize(1600, 1000);
+    Global::attach(window, window);
     auto* quiz = new QuizPage;
-    quiz->resize(1600, 1000);
-    quiz->show();
-    if (!QTest::qWaitForWindowExposed(quiz))
+    window->replaceAll(quiz);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
         fail("the quiz was not shown");
     return quiz;
 }
@@ -244,7 +250,7 @@ int main(int argc, char* argv[])
     else
         std::printf("speech: skipped, %s\n", qPrintable(why));
     soundLatencies(*quiz, rounds);
-    delete quiz;
+    delete Global::window();
 
     QFile load(QStringLiteral("/proc/loadavg"));
     const QByteArray average = load.open(QIODevice::ReadOnly) ? load.readLine() : QByteArray("?\n");
