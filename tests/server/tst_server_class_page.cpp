@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "server_harness.h"
@@ -152,7 +154,8 @@ private Q_SLOTS:
                            {"rePassword", "pass1234"}};
         QCOMPARE(m_server->call("POST", "/users/register", form).status, 200);
         const std::string token =
-            (*m_server->call("POST", "/users/login", Json{{"username", "tom"}, {"password", "pass1234"}}).envelope.value)["token"];
+            (*m_server->call("POST", "/users/login", Json{{"username", "tom"}, {"password", "pass1234"}}).envelope.value)["token"]
+                .get<std::string>();
         QCOMPARE(m_server->call("POST", "/classes/join", Json{{"code", code}}, token).status, 200);
         const auto at = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
         const Json answers = Json::array({Json{{"id", "1"}, {"question", "saola/Newborn/1"}, {"right", false}, {"at", at}},
@@ -170,8 +173,7 @@ private Q_SLOTS:
         const auto csv = teacher.get(path + "/children.csv");
         QCOMPARE(csv->get_header_value("Content-Type"), std::string("text/csv; charset=utf-8"));
         QVERIFY(csv->body.starts_with("\xEF\xBB\xBF"));
-        QVERIFY2(csv->body.find("\"Tom <b>&</b>\",\"\",\"5\"") != std::string::npos || csv->body.find("\"Tom <b>&</b>\"") != std::string::npos,
-                 csv->body.c_str());
+        QVERIFY2(csv->body.find("\"Tom <b>&</b>\",\"\",\"0\",\"1\",\"2\"") != std::string::npos, csv->body.c_str());
         QVERIFY(teacher.get(path + "/questions.csv")->body.find("saola/Newborn/1") != std::string::npos);
 
         // Another teacher finds nothing of it, and changes nothing.
@@ -189,7 +191,7 @@ private Q_SLOTS:
                  std::vector<std::string>{"0"});
         QCOMPARE(m_server->queryTexts(("SELECT count(*) FROM question_days WHERE class_id = '" + classId + "'").c_str()),
                  std::vector<std::string>{"0"});
-        QCOMPARE(valueOrNull(m_server->call("GET", "/classes/mine", std::nullopt, token)), Json(nullptr));
+        QCOMPARE_JSON(valueOrNull(m_server->call("GET", "/classes/mine", std::nullopt, token)), nullptr);
     }
 
 private:
