@@ -2,6 +2,7 @@
 #include "store/accounts.h"
 
 #include "security/secrets.h"
+#include "store/class_answers.h"
 #include "store/database.h"
 
 #include <map>
@@ -17,7 +18,8 @@ Account accountFrom(const Statement& row)
                    .fullName = row.text(2),
                    .passwordHash = row.text(3),
                    .coin = row.integer(4),
-                   .admin = row.integer(5) != 0};
+                   .admin = row.integer(5) != 0,
+                   .teacher = row.integer(6) != 0};
 }
 
 // Enough for every request one instance has in flight at once.
@@ -37,7 +39,7 @@ std::optional<Account> Accounts::byUserName(std::string_view userName)
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT id, username, full_name, password_hash, coin, is_admin FROM users "
+        "SELECT id, username, full_name, password_hash, coin, is_admin, is_teacher FROM users "
         "WHERE username = ?1");
     select.bind(1, userName);
     if (!select.step())
@@ -49,7 +51,7 @@ std::optional<Account> Accounts::byTokenDigest(std::string_view digest, std::int
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT u.id, u.username, u.full_name, u.password_hash, u.coin, u.is_admin "
+        "SELECT u.id, u.username, u.full_name, u.password_hash, u.coin, u.is_admin, u.is_teacher "
         "FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ?1 AND t.expires_at > ?2");
     select.bind(1, digest).bind(2, now);
     if (!select.step())
@@ -100,6 +102,9 @@ void Accounts::addToken(std::string_view userId, std::string_view digest, std::i
 bool Accounts::remove(std::string_view userId)
 {
     return m_database.write([&](Connection& connection) -> bool {
+        // The question totals of the child's class are not the child's rows: they are counted
+        // again without the child's answers.
+        forgetClassMember(connection, userId);
         connection.prepare("DELETE FROM users WHERE id = ?1").bind(1, userId).run();
         const bool removed = connection.changes() > 0;
         return removed;
@@ -121,7 +126,7 @@ std::optional<Account> Accounts::grantCoinsAlone(const CoinGrant& grant)
         Statement update = connection.prepare(
             "UPDATE users SET coin = coin + ?3 WHERE id = "
             "(SELECT user_id FROM tokens WHERE hash = ?1 AND expires_at > ?2) "
-            "RETURNING id, username, full_name, password_hash, coin, is_admin");
+            "RETURNING id, username, full_name, password_hash, coin, is_admin, is_teacher");
         update.bind(1, grant.digest).bind(2, grant.now).bind(3, grant.amount);
         if (!update.step())
             return std::nullopt;
@@ -137,7 +142,7 @@ std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinG
     // a good deal less than the group's, and most groups are of one when few play at once.
     if (grants.size() == 1)
         return {grantCoinsAlone(grants.front())};
-    const Database::GroupCoinGrant dialect = *m_database.groupCoinGrant();
+    const Database::BatchStatements dialect = *m_database.batchStatements();
     std::vector<std::string> digests, nows, amounts;
     for (const CoinGrant& grant : grants) {
         digests.push_back(grant.digest);
@@ -148,10 +153,10 @@ std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinG
     m_database.writeStatement([&](Connection& connection) {
         byDigest.clear(); // a retried attempt starts over
         // Each request learns its account as the whole group left it.
-        Statement update = connection.prepare(dialect.statement);
+        Statement update = connection.prepare(dialect.grantCoins);
         update.bind(1, dialect.list(digests)).bind(2, dialect.list(nows)).bind(3, dialect.list(amounts));
         while (update.step())
-            byDigest.insert_or_assign(update.text(6), accountFrom(update));
+            byDigest.insert_or_assign(update.text(7), accountFrom(update));
         return true;
     });
     std::vector<std::optional<Account>> accounts;
@@ -194,6 +199,25 @@ bool Accounts::setAdmin(std::string_view userName, bool admin)
     });
 }
 
+bool Accounts::setTeacher(std::string_view userName, bool teacher)
+{
+    return m_database.write([&](Connection& connection) -> bool {
+        connection.prepare("UPDATE users SET is_teacher = ?2 WHERE username = ?1")
+            .bind(1, userName)
+            .bind(2, std::int64_t{teacher ? 1 : 0})
+            .run();
+        const bool found = connection.changes() > 0;
+        if (found && !teacher) {
+            // Without the right, the teacher's page is closed to them at once.
+            connection.prepare("DELETE FROM class_sessions WHERE user_id = "
+                               "(SELECT id FROM users WHERE username = ?1)")
+                .bind(1, userName)
+                .run();
+        }
+        return found;
+    });
+}
+
 bool Accounts::resetPassword(std::string_view userName, std::string_view passwordHash)
 {
     return m_database.write([&](Connection& connection) -> bool {
@@ -218,7 +242,7 @@ std::vector<AccountListing> Accounts::list()
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT u.username, u.full_name, u.coin, u.is_admin, u.created_at, "
+        "SELECT u.username, u.full_name, u.coin, u.is_admin, u.created_at, u.is_teacher, "
         "(SELECT max(t.expires_at) FROM tokens t WHERE t.user_id = u.id) "
         "FROM users u ORDER BY lower(u.username), u.username");
     std::vector<AccountListing> accounts;
@@ -227,9 +251,10 @@ std::vector<AccountListing> Accounts::list()
                                .fullName = select.text(1),
                                .coin = select.integer(2),
                                .admin = select.integer(3) != 0,
-                               .createdAt = select.integer(4)};
-        if (!select.isNull(5))
-            account.newestTokenExpiry = select.integer(5);
+                               .createdAt = select.integer(4),
+                               .teacher = select.integer(5) != 0};
+        if (!select.isNull(6))
+            account.newestTokenExpiry = select.integer(6);
         accounts.push_back(std::move(account));
     }
     return accounts;

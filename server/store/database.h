@@ -2,8 +2,8 @@
 // The store every request handler works through: SQLite in the data folder, or a PostgreSQL
 // database shared by several server instances. Handlers and the account, pet and catalogue code
 // write SQL that both understand ("?1" parameters, ON CONFLICT, no engine-only functions) and
-// never learn which one runs; the one statement that needs an engine's own SQL (the coins of many
-// requests written together) comes from the store, in its dialect (see groupCoinGrant()).
+// never learn which one runs; the few statements that need an engine's own SQL (many requests'
+// writes in one statement) come from the store, in its dialect (see batchStatements()).
 #pragma once
 
 #include <atomic>
@@ -113,6 +113,25 @@ protected:
     virtual StatementCursor& cursor(const char* sql) = 0;
 };
 
+// Reads in its lifetime see one consistent snapshot.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& connection) : m_connection(connection) { connection.beginRead(); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    ~ReadSnapshot()
+    {
+        try {
+            m_connection.endRead();
+        } catch (const StoreError&) {
+            // A read transaction has nothing to lose; the connection stays usable.
+        }
+    }
+
+private:
+    Connection& m_connection;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -195,15 +214,20 @@ public:
     // request are worth combining before they reach the store.
     virtual bool groupsCommits() const = 0;
 
-    // The coins of many requests written by one statement, in the store's own dialect: ?1 the
-    // token digests, ?2 the times, ?3 the amounts, each bound as `list` makes it; a row per
-    // granted token: the account's id, username, full_name, password_hash, coin and is_admin,
-    // then the digest. Only a store that commits each write alone has one.
-    struct GroupCoinGrant {
-        const char* statement;
+    // The writes of many at once that need an engine's own SQL, in the store's dialect. Only a
+    // store that commits each write alone has them; lists are bound as `list` makes them.
+    struct BatchStatements {
+        // The coins of many requests: ?1 the token digests, ?2 the times, ?3 the amounts; a row
+        // per granted token: the account's id, username, full_name, password_hash, coin, is_admin
+        // and is_teacher, then the digest.
+        const char* grantCoins;
+        // A batch of one child's answers with their class's totals: ?1 the user id; ?2 to ?6 the
+        // answers' ids, questions, rights (1 or 0), times and days; ?7 the receipt time. One row:
+        // how many answers were new.
+        const char* recordAnswers;
         std::string (*list)(const std::vector<std::string>& values);
     };
-    virtual std::optional<GroupCoinGrant> groupCoinGrant() const { return std::nullopt; }
+    virtual std::optional<BatchStatements> batchStatements() const { return std::nullopt; }
 
 protected:
     // `maxConnections` 0: no limit.

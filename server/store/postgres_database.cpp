@@ -363,8 +363,8 @@ void PostgresDatabase::retryingRaces(const std::function<void(Connection&)>& att
 
 namespace {
 
-// PostgreSQL's text form of an array, for binding a list to one parameter.
-std::string arrayLiteral(const std::vector<std::string>& fields)
+// PostgreSQL's text form of an array, for binding a whole list to one parameter ("?1::text[]").
+std::string postgresArray(const std::vector<std::string>& fields)
 {
     std::string out = "{";
     for (const auto& field : fields) {
@@ -384,7 +384,7 @@ std::string arrayLiteral(const std::vector<std::string>& fields)
 
 // The arrays carry the whole group in one statement. The accounts are locked in the order of
 // their ids, so that two instances' groups wait for each other instead of deadlocking.
-constexpr const char* kGroupCoinGrant =
+constexpr const char* kGrantCoins =
     "WITH grants AS ("
     "  SELECT * FROM unnest(?1::text[], ?2::bigint[], ?3::bigint[]) AS g(hash, now, amount)), "
     "owners AS ("
@@ -397,16 +397,46 @@ constexpr const char* kGroupCoinGrant =
     "  FROM (SELECT user_id, SUM(amount)::bigint AS amount FROM owners GROUP BY user_id) AS added"
     "  WHERE users.id = added.user_id AND users.id IN (SELECT id FROM locked)"
     "  RETURNING users.id, users.username, users.full_name, users.password_hash,"
-    "    users.coin, users.is_admin) "
+    "    users.coin, users.is_admin, users.is_teacher) "
     "SELECT updated.id, updated.username, updated.full_name, updated.password_hash,"
-    "  updated.coin, updated.is_admin, owners.hash "
+    "  updated.coin, updated.is_admin, updated.is_teacher, owners.hash "
     "FROM owners JOIN updated ON updated.id = owners.user_id";
+
+// The class's totals are written in the order of their keys, so that two children of one class
+// sending at once wait for each other's rows instead of deadlocking.
+constexpr const char* kRecordAnswers =
+    "WITH input AS ("
+    "  SELECT * FROM unnest(?2::text[], ?3::text[], ?4::int[], ?5::bigint[], ?6::bigint[])"
+    "  AS a(id, question, is_right, answered_at, day)), "
+    "member AS (SELECT class_id FROM class_members WHERE user_id = ?1::text), "
+    "added AS ("
+    "  INSERT INTO answers (user_id, id, class_id, question, is_right, answered_at, day, received_at)"
+    "  SELECT ?1::text, input.id, member.class_id, input.question, input.is_right,"
+    "    input.answered_at, input.day, ?7::bigint FROM input CROSS JOIN member"
+    "  ON CONFLICT (user_id, id) DO NOTHING"
+    "  RETURNING class_id, question, is_right, answered_at, day), "
+    "children AS ("
+    "  INSERT INTO child_days (class_id, user_id, day, rights, wrongs, last_at)"
+    "  SELECT class_id, ?1::text, day, SUM(is_right), SUM(1 - is_right), MAX(answered_at)"
+    "  FROM added GROUP BY class_id, day ORDER BY class_id, day"
+    "  ON CONFLICT (class_id, user_id, day) DO UPDATE SET"
+    "  rights = child_days.rights + excluded.rights,"
+    "  wrongs = child_days.wrongs + excluded.wrongs,"
+    "  last_at = GREATEST(child_days.last_at, excluded.last_at)), "
+    "sums AS ("
+    "  INSERT INTO question_days (class_id, question, day, rights, wrongs)"
+    "  SELECT class_id, question, day, SUM(is_right), SUM(1 - is_right)"
+    "  FROM added GROUP BY class_id, question, day ORDER BY class_id, question, day"
+    "  ON CONFLICT (class_id, question, day) DO UPDATE SET"
+    "  rights = question_days.rights + excluded.rights,"
+    "  wrongs = question_days.wrongs + excluded.wrongs) "
+    "SELECT count(*) FROM added";
 
 } // namespace
 
-std::optional<Database::GroupCoinGrant> PostgresDatabase::groupCoinGrant() const
+std::optional<Database::BatchStatements> PostgresDatabase::batchStatements() const
 {
-    return GroupCoinGrant{.statement = kGroupCoinGrant, .list = arrayLiteral};
+    return BatchStatements{.grantCoins = kGrantCoins, .recordAnswers = kRecordAnswers, .list = postgresArray};
 }
 
 } // namespace bf::server

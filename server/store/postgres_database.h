@@ -100,7 +100,7 @@ public:
     std::int64_t catalogueVersion() override;
     bool shared() const override { return true; }
     bool groupsCommits() const override { return false; }
-    std::optional<GroupCoinGrant> groupCoinGrant() const override;
+    std::optional<BatchStatements> batchStatements() const override;
 
     // PostgreSQL does the most work with about two busy connections per core of its machine;
     // more only switch between each other. Four suit a couple of instances on a small server.
