@@ -2,6 +2,7 @@
 
 #include "address.h"
 #include "api/services/animals_provider.h"
+#include "api/services/classes_provider.h"
 #include "api/services/pets_provider.h"
 #include "api/services/users_provider.h"
 #include "platform/deployment_config.h"
@@ -44,6 +45,11 @@ PetsProvider API::pets()
 AnimalsProvider API::animals()
 {
     return AnimalsProvider();
+}
+
+ClassesProvider API::classes()
+{
+    return ClassesProvider();
 }
 
 void API::setBackendForTests(std::optional<std::string> base)

@@ -11,6 +11,7 @@
 class UsersProvider;
 class PetsProvider;
 class AnimalsProvider;
+class ClassesProvider;
 
 // The backend base address, read from the deployment setting on every use.
 QUrl uri();
@@ -23,6 +24,7 @@ public:
     static UsersProvider users();
     static PetsProvider pets();
     static AnimalsProvider animals();
+    static ClassesProvider classes();
 
     // Tests point every request at a local server; none restores the deployment's address.
     // The game never calls it.

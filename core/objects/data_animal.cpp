@@ -21,7 +21,8 @@ QuestionsBean QuestionsBean::fromJson(const Json& object)
 {
     json::requireObject(object, "QuestionsBean");
     return QuestionsBean{.q = json::text(object, "q").value_or(""),
-                         .as = json::records<AsBean>(object, "as").value_or(std::vector<AsBean>{})};
+                         .as = json::records<AsBean>(object, "as").value_or(std::vector<AsBean>{}),
+                         .id = json::text(object, "id")};
 }
 
 Json QuestionsBean::toJson() const
@@ -29,6 +30,8 @@ Json QuestionsBean::toJson() const
     Json out = Json::object();
     out["q"] = q;
     out["as"] = json::array(as);
+    if (id)
+        out["id"] = *id;
     return out;
 }
 

@@ -19,6 +19,9 @@ struct AsBean {
 struct QuestionsBean {
     std::string q;
     std::vector<AsBean> as;
+    // The question's stable key ("panda/Newborn/3"), the same in every language; a catalogue
+    // from an older server has none.
+    std::optional<std::string> id;
 
     static QuestionsBean fromJson(const Json& object);
     Json toJson() const;

@@ -238,13 +238,17 @@ private Q_SLOTS:
     {
         const Json catalogue = parse(R"([{"id":"panda","name":"Giant Panda","info":"Eats bamboo.",)"
                                      R"("questions":[{"level":1,"level_name":"newborn","questions":)"
-                                     R"([{"q":"Colour?","as":[{"a":"Black","c":true},{"a":"Red","c":false}]}]}],)"
+                                     R"([{"q":"Colour?","as":[{"a":"Black","c":true},{"a":"Red","c":false}]},)"
+                                     // A question with its stable key beside one from an older catalogue.
+                                     R"({"q":"Food?","as":[{"a":"Bamboo","c":true}],"id":"panda/Newborn/1"}]}],)"
                                      R"("videos":["pandaBamboo"],"accessories":[{"accessory_id":"glass_1.png",)"
                                      R"("animal_id":"panda","animal_stage":3,"animal_stage_grow":3,)"
                                      R"("width":80.5,"x":10.0,"y":20.0,"rotate":0.0}]}])");
         const auto animals = bf::dataAnimalsFromJson(catalogue);
         QCOMPARE(animals.size(), std::size_t(1));
         QCOMPARE(dumped(bf::json::array(animals)), dumped(catalogue));
+        QCOMPARE(animals[0].questions[0].questions[0].id, std::nullopt);
+        QCOMPARE(animals[0].questions[0].questions[1].id, std::optional<std::string>("panda/Newborn/1"));
         QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::dataAnimalsFromJson(parse(R"({"id":"panda"})")));
     }
 
