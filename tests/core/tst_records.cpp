@@ -2,6 +2,8 @@
 // wrong types failing the whole record with the key named, keys written in order.
 #include <QtTest>
 
+#include "objects/classes/quiz_answer.h"
+#include "objects/classes/school_class.h"
 #include "objects/data_animal.h"
 #include "objects/http/api_result.h"
 #include "objects/pet_add.h"
@@ -250,6 +252,24 @@ private Q_SLOTS:
         QCOMPARE(animals[0].questions[0].questions[0].id, std::nullopt);
         QCOMPARE(animals[0].questions[0].questions[1].id, std::optional<std::string>("panda/Newborn/1"));
         QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::dataAnimalsFromJson(parse(R"({"id":"panda"})")));
+    }
+
+    void classRecords()
+    {
+        const bf::SchoolClass joined =
+            bf::SchoolClass::fromJson(parse(R"({"id":3,"name":"4A","teacher":"Nguyễn Thị Hoa","code":"X"})"));
+        QCOMPARE(dumped(joined.toJson()), QString::fromUtf8(R"({"id":3,"name":"4A","teacher":"Nguyễn Thị Hoa"})"));
+        QCOMPARE(bf::SchoolClass::fromJson(parse(R"({"name":"4A"})")).teacher, std::string());
+        QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::SchoolClass::fromJson(parse(R"({"name":4})")));
+
+        // The report's body: ids and keys as given, the time in UTC to the second.
+        const std::vector<bf::QuizAnswer> answers{
+            {.id = "7d3c", .question = "saola/Newborn/3", .right = true, .at = 1'796'000'000},
+            {.id = "9e1f", .question = "panda/Adult/0", .right = false, .at = 0}};
+        QCOMPARE(dumped(bf::quizAnswersBody(answers)),
+                 QString::fromUtf8(R"({"answers":[{"id":"7d3c","question":"saola/Newborn/3","right":true,)"
+                                   R"("at":"2026-11-30T00:53:20Z"},{"id":"9e1f","question":"panda/Adult/0",)"
+                                   R"("right":false,"at":"1970-01-01T00:00:00Z"}]})"));
     }
 
     void getValidate_data()

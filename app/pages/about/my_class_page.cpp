@@ -105,7 +105,7 @@ void MyClassPage::buildWithoutAccount()
 {
     m_state = State::WithoutAccount;
     m_note = addNote(tr("Only a player with an account can join a class: that is how your teacher knows which "
-                        "answers are yours. Make an account, and your pet comes along."),
+                        "answers are yours. Make an account: your pet can come along."),
                      kTop);
     m_makeAccountLink = new TapArea([] { Global::to(new MakeAccountPage); }, m_content);
     const auto* words = new TextItem(tr("Make an account"), profile_row::linkStyle(profile_row::kLinkBlue),

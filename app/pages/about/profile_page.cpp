@@ -37,7 +37,7 @@ constexpr qreal kPencilSize = 50;
 constexpr qreal kPencilLeft = 501;
 // logout.png is drawn for 40 × 40 canvas units.
 constexpr qreal kLogoutPictureWidth = 40;
-constexpr qreal kMyClassLeft = 491;
+constexpr qreal kMyClassAboveLogout = 10;
 
 using profile_row::kDeleteRed;
 using profile_row::kLinkBlue;
@@ -104,12 +104,6 @@ void ProfilePage::addContent()
     m_newAccountLink->setSize(newAccountWords->size());
     m_newAccountLink->setPos(0, y);
 
-    // The class, on the right above "Log out", level with the first link.
-    m_myClassLink = new TapArea([] { Global::to(new MyClassPage); }, area);
-    const auto* myClassWords = new TextItem(tr("My class"), linkStyle(kLinkBlue), m_myClassLink);
-    m_myClassLink->setSize(myClassWords->size());
-    m_myClassLink->setPos(kMyClassLeft, m_deleteLink->pos().y());
-
     // Beside the name and password rows; they do nothing.
     const qreal pencilTops[] = {-3, 133};
     for (int i = 0; i < 2; ++i) {
@@ -129,6 +123,13 @@ void ProfilePage::addContent()
     picture->setPos(words->size().width() + 10, height - picture->size().height());
     m_logout->setSize(QSizeF(picture->pos().x() + picture->size().width(), height));
     m_logout->setPos(491, 254);
+
+    // The class, on the right just above "Log out", their right edges aligned.
+    m_myClassLink = new TapArea([] { Global::to(new MyClassPage); }, area);
+    const auto* myClassWords = new TextItem(tr("My class"), linkStyle(kLinkBlue), m_myClassLink);
+    m_myClassLink->setSize(myClassWords->size());
+    m_myClassLink->setPos(m_logout->pos().x() + m_logout->boundingRect().width() - myClassWords->size().width(),
+                          m_logout->pos().y() - myClassWords->size().height() - kMyClassAboveLogout);
 
     new FixedImage(area, kContent.y(), kContent.x(), body());
 }
