@@ -15,7 +15,7 @@ const char* const kUsage =
     "                          [--port PORT] [--certificate FILE --key FILE] [--connections N]\n"
     "                          [--database-connections N] [--right-answers-per-second N]\n"
     "                          [--sign-ins-per-address N] [--origin URL] [--metrics-token-file FILE]\n"
-    "                          [COMMAND]\n"
+    "                          [--keep-answers-days N] [COMMAND]\n"
     "       brackenfold-server --help | --version\n"
     "Serves the BRACKENFOLD backend over HTTPS; DIR holds tls/server.crt, .key and, without\n"
     "--database, the SQLite database, which the first start makes. --certificate and --key serve\n"
@@ -30,6 +30,9 @@ const char* const kUsage =
     "second, after a burst of 5 (default 2; 0: no cap); past it the answer is 429.\n"
     "--sign-ins-per-address: logins and registrations one client address may make a minute, all\n"
     "at once or spread out (default 120); past it the answer is 429.\n"
+    "--keep-answers-days: the children's answers sent for their teachers' class pages are\n"
+    "deleted after this many days (default 365, from 1 to 3650).\n"
+    "The teacher's page is https://HOST:PORT/class/ (accounts with the teacher right).\n"
     "GET /health answers whether the store is reachable; GET /metrics (Prometheus) answers\n"
     "loopback clients only, or with --metrics-token-file only those sending that file's token\n"
     "as \"Authorization: Bearer TOKEN\".\n"
@@ -38,11 +41,13 @@ const char* const kUsage =
     "  create-user USERNAME FULLNAME   make an account; the password is read from standard input\n"
     "  reset-password USERNAME         give the account the password read from standard input\n"
     "                                  and sign it out everywhere\n"
-    "  delete-user USERNAME            remove the account with its pets\n"
+    "  delete-user USERNAME            remove the account with its pets, classes and answers\n"
     "  list-users                      the accounts: name, full name, coins, created, last\n"
     "                                  sign-in, rights (tab-separated)\n"
     "  grant-admin USERNAME            let the account edit accessory placements\n"
     "  revoke-admin USERNAME           take that right away again\n"
+    "  grant-teacher USERNAME          let the account sign in to the teacher's page at /class/\n"
+    "  revoke-teacher USERNAME         take that right away again (and end its page sign-ins)\n"
     "  user-id USERNAME                print the account's id\n"
     "  backup FILE                     copy DIR's SQLite database to FILE, also while serving\n"
     "  restore FILE                    replace DIR's SQLite database with the backup FILE (the\n"
@@ -127,6 +132,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             line.signInsPerAddress = number(argument, value(), 1, 100000);
         else if (argument == "--right-answers-per-second")
             line.rightAnswersPerSecond = number(argument, value(), 0, 1000);
+        else if (argument == "--keep-answers-days")
+            line.keepAnswersDays = number(argument, value(), 1, 3650);
         else if (argument.starts_with("--"))
             throw std::invalid_argument("unknown option " + argument);
         else {
@@ -148,7 +155,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         static const std::map<std::string, std::size_t, std::less<>> arguments{
             {"create-user", 3},  {"reset-password", 2}, {"delete-user", 2}, {"list-users", 1},
             {"grant-admin", 2},  {"revoke-admin", 2},   {"user-id", 2},     {"backup", 2},
-            {"restore", 2},      {"migrate", 1}};
+            {"restore", 2},      {"migrate", 1},        {"grant-teacher", 2}, {"revoke-teacher", 2}};
         const auto wanted = arguments.find(name);
         if (wanted == arguments.end())
             throw std::invalid_argument("unknown command " + name);

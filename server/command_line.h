@@ -20,6 +20,7 @@ struct CommandLine {
     int databaseConnections = 4; // kept open to PostgreSQL at most
     int rightAnswersPerSecond = 2; // paid to one account, sustained; 0: no cap
     int signInsPerAddress = 120; // logins and registrations a minute from one address
+    int keepAnswersDays = 365; // children's answers for the class pages are deleted after these
     // Served instead of DIR/tls/server.crt and server.key when given.
     std::filesystem::path certificate;
     std::filesystem::path key;
@@ -37,7 +38,7 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
-// "brackenfold-server 0.1.0 (SQLite schema 2, PostgreSQL schema 2)"
+// "brackenfold-server 0.1.0 (SQLite schema 3, PostgreSQL schema 3)"
 std::string versionLine();
 
 } // namespace bf::server

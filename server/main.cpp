@@ -1,4 +1,5 @@
 // brackenfold-server: the game's backend, or one of the operator's account commands.
+#include "answer_retention.h"
 #include "command_line.h"
 #include "data_folder_lock.h"
 #include "http/backend_server.h"
@@ -155,6 +156,8 @@ int serve(const CommandLine& line, Store& store)
                       line.rightAnswersPerSecond, line.signInsPerAddress);
     if (!line.metricsTokenFile.empty())
         services.metricsToken = readMetricsToken(line.metricsTokenFile);
+    services.keepAnswersDays = line.keepAnswersDays;
+    const AnswerRetention retention(services.classes, line.keepAnswersDays);
     const bool ownCertificate = !line.certificate.empty();
     BackendServer server(services,
                          ownCertificate ? line.certificate : line.dataFolder / "tls" / "server.crt",

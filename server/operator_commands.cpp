@@ -92,6 +92,15 @@ std::string isoTime(std::int64_t seconds)
     return text;
 }
 
+std::string rights(const AccountListing& account)
+{
+    if (account.admin && account.teacher)
+        return "admin,teacher";
+    if (account.admin)
+        return "admin";
+    return account.teacher ? "teacher" : "-";
+}
+
 void listUsers(Accounts& accounts, std::ostream& out)
 {
     out << "name\tfull name\tcoins\tcreated\tlast sign-in\trights\n";
@@ -101,7 +110,7 @@ void listUsers(Accounts& accounts, std::ostream& out)
             << (account.newestTokenExpiry
                     ? isoTime(*account.newestTokenExpiry - kTokenLifetimeSeconds)
                     : std::string("-"))
-            << '\t' << (account.admin ? "admin" : "-") << '\n';
+            << '\t' << rights(account) << '\n';
     }
 }
 
@@ -121,6 +130,13 @@ int runOperatorCommand(Database& database, const std::vector<std::string>& comma
         }
         return 0;
     }
+    if (name == "grant-teacher" || name == "revoke-teacher") {
+        if (!accounts.setTeacher(command.at(1), name == "grant-teacher")) {
+            err << "no user named " << command.at(1) << "\n";
+            return 1;
+        }
+        return 0;
+    }
     if (name == "reset-password")
         return resetPassword(accounts, command.at(1), in, err);
     if (name == "list-users") {
@@ -133,7 +149,7 @@ int runOperatorCommand(Database& database, const std::vector<std::string>& comma
             err << "no user named " << command.at(1) << "\n";
             return 1;
         }
-        out << "deleted " << account->username << " with its pets\n";
+        out << "deleted " << account->username << " with its pets, classes and answers\n";
         return 0;
     }
     if (name == "user-id") {

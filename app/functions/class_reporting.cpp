@@ -190,13 +190,13 @@ QFuture<void> ClassReporting::leave()
 
 void ClassReporting::recordAnswer(const bf::QuestionsBean& question, bool right)
 {
-    if (!schoolClass.value() || !question.id || question.id->empty())
+    if (!schoolClass.value() || question.id.empty())
         return;
     const std::optional<std::string> account = currentAccount();
     if (!account)
         return;
     queue().add(*account, bf::QuizAnswer{.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
-                                         .question = *question.id,
+                                         .question = question.id,
                                          .right = right,
                                          .at = QDateTime::currentSecsSinceEpoch()});
 }

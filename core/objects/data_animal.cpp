@@ -22,7 +22,7 @@ QuestionsBean QuestionsBean::fromJson(const Json& object)
     json::requireObject(object, "QuestionsBean");
     return QuestionsBean{.q = json::text(object, "q").value_or(""),
                          .as = json::records<AsBean>(object, "as").value_or(std::vector<AsBean>{}),
-                         .id = json::text(object, "id")};
+                         .id = json::text(object, "id").value_or("")};
 }
 
 Json QuestionsBean::toJson() const
@@ -30,8 +30,8 @@ Json QuestionsBean::toJson() const
     Json out = Json::object();
     out["q"] = q;
     out["as"] = json::array(as);
-    if (id)
-        out["id"] = *id;
+    if (!id.empty())
+        out["id"] = id;
     return out;
 }
 

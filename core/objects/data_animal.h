@@ -19,9 +19,10 @@ struct AsBean {
 struct QuestionsBean {
     std::string q;
     std::vector<AsBean> as;
-    // The question's stable key ("panda/Newborn/3"), the same in every language; a catalogue
-    // from an older server has none.
-    std::optional<std::string> id;
+    // The question's stable key ("panda/Newborn/3"), the same in every language: the server
+    // assigns it when it imports the catalogue, and answers name their question by it. Empty in
+    // a catalogue from a server before keys.
+    std::string id;
 
     static QuestionsBean fromJson(const Json& object);
     Json toJson() const;

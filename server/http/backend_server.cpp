@@ -1,4 +1,5 @@
 #include "http/backend_server.h"
+#include "http/url_encoding.h"
 
 #include "http/address_limits.h"
 #include "http/byte_range.h"
@@ -98,98 +99,13 @@ double logRequest(const Request& request, int status, Clock::time_point started)
     return milliseconds / 1000;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A "%" not followed by two hex digits stays as it is.
-std::string percentDecoded(std::string_view text, bool plusIsSpace)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        out += (plusIsSpace && c == '+') ? ' ' : c;
-    }
-    return out;
-}
-
-bool isValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        std::uint32_t point = 0;
-        if (byte < 0x80) {
-            ++i;
-            continue;
-        }
-        if ((byte & 0xE0) == 0xC0) {
-            length = 2;
-            point = byte & 0x1F;
-        } else if ((byte & 0xF0) == 0xE0) {
-            length = 3;
-            point = byte & 0x0F;
-        } else if ((byte & 0xF8) == 0xF0) {
-            length = 4;
-            point = byte & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(length) > text.size())
-            return false;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and points past Unicode's end.
-        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < kSmallest[length] || (point >= 0xD800 && point <= 0xDFFF) || point > 0x10FFFF)
-            return false;
-        i += static_cast<std::size_t>(length);
-    }
-    return true;
-}
 
 void parseTarget(std::string_view target, Request& request)
 {
     const auto mark = target.find('?');
     request.path = percentDecoded(target.substr(0, mark), false);
-    if (mark == std::string_view::npos)
-        return;
-    std::string_view query = target.substr(mark + 1);
-    while (!query.empty()) {
-        const auto end = query.find('&');
-        const std::string_view pair = query.substr(0, end);
-        if (!pair.empty()) {
-            const auto equals = pair.find('=');
-            request.queries.emplace(percentDecoded(pair.substr(0, equals), true),
-                                    equals == std::string_view::npos
-                                        ? std::string()
-                                        : percentDecoded(pair.substr(equals + 1), true));
-        }
-        if (end == std::string_view::npos)
-            break;
-        query.remove_prefix(end + 1);
-    }
+    if (mark != std::string_view::npos)
+        parseUrlEncoded(target.substr(mark + 1), request.queries);
 }
 
 void answerNoRoute(const Request& request, Response& response)
@@ -258,6 +174,8 @@ struct BackendServer::Impl {
         applyTlsSettings(tls.native_handle());
         addAccountRoutes(router, services);
         addPetRoutes(router, services);
+        addClassRoutes(router, services);
+        addClassPageRoutes(router, services);
         addCatalogueRoutes(router, services);
         addContentRoutes(router, services);
         addOperationsRoutes(router, services);
@@ -479,7 +397,7 @@ asio::awaitable<bool> BackendServer::Impl::send(TlsStream& stream, const Request
     out.version(11);
     out.result(static_cast<unsigned>(response.status));
     for (const auto& [name, value] : response.headers)
-        out.set(name, value);
+        out.insert(name, value); // several Set-Cookie fields stay several
     out.keep_alive(keepAlive);
     out.body() = std::move(response.body);
     out.prepare_payload();

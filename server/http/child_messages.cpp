@@ -71,6 +71,30 @@ std::string tooManyRightAnswers(MessageLanguage language)
     return "Too many right answers in a short time. Please wait a moment and try again";
 }
 
+std::string wrongClassCode(MessageLanguage language)
+{
+    switch (language) {
+    case MessageLanguage::Vietnamese:
+        return "Không tìm thấy lớp nào có mã này, hoặc lớp đã ngừng nhận thành viên. Bạn hãy kiểm "
+               "tra lại mã với thầy cô nhé";
+    case MessageLanguage::English: break;
+    }
+    return "No class has this code, or the class is not taking new members. Please check the code "
+           "with your teacher";
+}
+
+std::string tooManyWrongClassCodes(MessageLanguage language, std::int64_t waitSeconds)
+{
+    const std::string seconds = std::to_string(waitSeconds);
+    switch (language) {
+    case MessageLanguage::Vietnamese:
+        return "Bạn đã nhập sai mã lớp quá nhiều lần. Bạn hãy đợi " + seconds
+            + " giây rồi thử lại nhé";
+    case MessageLanguage::English: break;
+    }
+    return "Too many wrong class codes. Please wait " + seconds + " seconds and try again";
+}
+
 } // namespace messages
 
 } // namespace bf::server

@@ -22,6 +22,9 @@ std::string userNameTaken(MessageLanguage language);
 std::string tooManyWrongPasswords(MessageLanguage language, std::int64_t waitSeconds);
 std::string notEnoughCoins(MessageLanguage language, std::int64_t price, std::int64_t balance);
 std::string tooManyRightAnswers(MessageLanguage language);
+// A join code that names no class, or a class closed for joining: the two read alike.
+std::string wrongClassCode(MessageLanguage language);
+std::string tooManyWrongClassCodes(MessageLanguage language, std::int64_t waitSeconds);
 
 } // namespace messages
 

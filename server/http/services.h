@@ -13,6 +13,8 @@
 #include "security/passwords.h"
 #include "store/accounts.h"
 #include "store/catalogue.h"
+#include "store/classes.h"
+#include "store/page_sessions.h"
 #include "store/pets.h"
 
 namespace bf::server {
@@ -21,7 +23,8 @@ struct Services {
     Services(Database& database, Catalogue& catalogue, LoginThrottle& loginThrottle,
              std::filesystem::path contentFolder, int rightAnswersPerSecond,
              int signInsPerMinute = 120)
-        : database(database), accounts(database), pets(database), catalogue(catalogue), authenticator(accounts),
+        : database(database), accounts(database), pets(database), classes(database),
+          pageSessions(database), catalogue(catalogue), authenticator(accounts),
           loginThrottle(loginThrottle), rightAnswers(rightAnswersPerSecond, kRightAnswerBurst),
           signIns(signInsPerMinute, signInsPerMinute / 60.0),
           content(std::move(contentFolder))
@@ -34,6 +37,8 @@ struct Services {
     Database& database;
     Accounts accounts;
     Pets pets;
+    Classes classes;
+    PageSessions pageSessions;
     Catalogue& catalogue;
     Authenticator authenticator;
     Passwords passwords;
@@ -44,6 +49,8 @@ struct Services {
     // Where clients reach this server ("https://localhost:8443"), for the links it hands out.
     std::string origin;
     Metrics metrics;
+    // Days the children's answers are kept for the class pages (--keep-answers-days).
+    int keepAnswersDays = 365;
     // Empty: GET /metrics answers loopback clients only. Otherwise it answers whoever sends it
     // as a bearer token, and nobody else (behind a proxy on the same machine every client would
     // look like loopback).

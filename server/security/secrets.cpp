@@ -40,6 +40,14 @@ std::string newToken()
     return out;
 }
 
+std::string newJoinCode()
+{
+    std::string code;
+    for (std::size_t i = 0; i < kJoinCodeLength; ++i)
+        code += kJoinCodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kJoinCodeAlphabet.size()))];
+    return code;
+}
+
 std::string tokenDigest(std::string_view token)
 {
     std::array<unsigned char, crypto_generichash_BYTES> digest;

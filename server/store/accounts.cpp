@@ -1,7 +1,9 @@
 #include "store/accounts.h"
 
 #include "security/secrets.h"
+#include "store/class_answers.h"
 #include "store/database.h"
+#include "store/sql_arrays.h"
 
 #include <map>
 
@@ -16,26 +18,8 @@ Account accountFrom(const Statement& row)
                    .fullName = row.text(2),
                    .passwordHash = row.text(3),
                    .coin = row.integer(4),
-                   .admin = row.integer(5) != 0};
-}
-
-// PostgreSQL's text form of an array, for binding a list to one parameter.
-std::string arrayLiteral(const std::vector<std::string>& fields)
-{
-    std::string out = "{";
-    for (const auto& field : fields) {
-        if (out.size() > 1)
-            out += ',';
-        out += '"';
-        for (char c : field) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    out += '}';
-    return out;
+                   .admin = row.integer(5) != 0,
+                   .teacher = row.integer(6) != 0};
 }
 
 // Enough for every request one instance has in flight at once.
@@ -55,7 +39,7 @@ std::optional<Account> Accounts::byUserName(std::string_view userName)
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT id, username, full_name, password_hash, coin, is_admin FROM users "
+        "SELECT id, username, full_name, password_hash, coin, is_admin, is_teacher FROM users "
         "WHERE username = ?1");
     select.bind(1, userName);
     if (!select.step())
@@ -67,7 +51,7 @@ std::optional<Account> Accounts::byTokenDigest(std::string_view digest, std::int
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT u.id, u.username, u.full_name, u.password_hash, u.coin, u.is_admin "
+        "SELECT u.id, u.username, u.full_name, u.password_hash, u.coin, u.is_admin, u.is_teacher "
         "FROM tokens t JOIN users u ON u.id = t.user_id WHERE t.hash = ?1 AND t.expires_at > ?2");
     select.bind(1, digest).bind(2, now);
     if (!select.step())
@@ -118,6 +102,9 @@ void Accounts::addToken(std::string_view userId, std::string_view digest, std::i
 bool Accounts::remove(std::string_view userId)
 {
     return m_database.write([&](Connection& connection) -> bool {
+        // The question totals of the child's class are not the child's rows: they are counted
+        // again without the child's answers.
+        forgetClassMember(connection, userId);
         connection.prepare("DELETE FROM users WHERE id = ?1").bind(1, userId).run();
         const bool removed = connection.changes() > 0;
         return removed;
@@ -139,7 +126,7 @@ std::optional<Account> Accounts::grantCoinsAlone(const CoinGrant& grant)
         Statement update = connection.prepare(
             "UPDATE users SET coin = coin + ?3 WHERE id = "
             "(SELECT user_id FROM tokens WHERE hash = ?1 AND expires_at > ?2) "
-            "RETURNING id, username, full_name, password_hash, coin, is_admin");
+            "RETURNING id, username, full_name, password_hash, coin, is_admin, is_teacher");
         update.bind(1, grant.digest).bind(2, grant.now).bind(3, grant.amount);
         if (!update.step())
             return std::nullopt;
@@ -181,13 +168,13 @@ std::vector<std::optional<Account>> Accounts::grantCoins(const std::vector<CoinG
             "  FROM (SELECT user_id, SUM(amount)::bigint AS amount FROM owners GROUP BY user_id) AS added"
             "  WHERE users.id = added.user_id AND users.id IN (SELECT id FROM locked)"
             "  RETURNING users.id, users.username, users.full_name, users.password_hash,"
-            "    users.coin, users.is_admin) "
+            "    users.coin, users.is_admin, users.is_teacher) "
             "SELECT updated.id, updated.username, updated.full_name, updated.password_hash,"
-            "  updated.coin, updated.is_admin, owners.hash "
+            "  updated.coin, updated.is_admin, updated.is_teacher, owners.hash "
             "FROM owners JOIN updated ON updated.id = owners.user_id");
-        update.bind(1, arrayLiteral(digests)).bind(2, arrayLiteral(nows)).bind(3, arrayLiteral(amounts));
+        update.bind(1, postgresArray(digests)).bind(2, postgresArray(nows)).bind(3, postgresArray(amounts));
         while (update.step())
-            byDigest.insert_or_assign(update.text(6), accountFrom(update));
+            byDigest.insert_or_assign(update.text(7), accountFrom(update));
         return true;
     });
     std::vector<std::optional<Account>> accounts;
@@ -230,6 +217,25 @@ bool Accounts::setAdmin(std::string_view userName, bool admin)
     });
 }
 
+bool Accounts::setTeacher(std::string_view userName, bool teacher)
+{
+    return m_database.write([&](Connection& connection) -> bool {
+        connection.prepare("UPDATE users SET is_teacher = ?2 WHERE username = ?1")
+            .bind(1, userName)
+            .bind(2, std::int64_t{teacher ? 1 : 0})
+            .run();
+        const bool found = connection.changes() > 0;
+        if (found && !teacher) {
+            // Without the right, the teacher's page is closed to them at once.
+            connection.prepare("DELETE FROM class_sessions WHERE user_id = "
+                               "(SELECT id FROM users WHERE username = ?1)")
+                .bind(1, userName)
+                .run();
+        }
+        return found;
+    });
+}
+
 bool Accounts::resetPassword(std::string_view userName, std::string_view passwordHash)
 {
     return m_database.write([&](Connection& connection) -> bool {
@@ -254,7 +260,7 @@ std::vector<AccountListing> Accounts::list()
 {
     auto connection = m_database.connection();
     Statement select = connection->prepare(
-        "SELECT u.username, u.full_name, u.coin, u.is_admin, u.created_at, "
+        "SELECT u.username, u.full_name, u.coin, u.is_admin, u.created_at, u.is_teacher, "
         "(SELECT max(t.expires_at) FROM tokens t WHERE t.user_id = u.id) "
         "FROM users u ORDER BY lower(u.username), u.username");
     std::vector<AccountListing> accounts;
@@ -263,9 +269,10 @@ std::vector<AccountListing> Accounts::list()
                                .fullName = select.text(1),
                                .coin = select.integer(2),
                                .admin = select.integer(3) != 0,
-                               .createdAt = select.integer(4)};
-        if (!select.isNull(5))
-            account.newestTokenExpiry = select.integer(5);
+                               .createdAt = select.integer(4),
+                               .teacher = select.integer(5) != 0};
+        if (!select.isNull(6))
+            account.newestTokenExpiry = select.integer(6);
         accounts.push_back(std::move(account));
     }
     return accounts;

@@ -20,6 +20,7 @@ struct Account {
     std::string passwordHash;
     std::int64_t coin = 0;
     bool admin = false;
+    bool teacher = false;
 };
 
 // One row of the operator's list of accounts.
@@ -29,6 +30,7 @@ struct AccountListing {
     std::int64_t coin = 0;
     bool admin = false;
     std::int64_t createdAt = 0;
+    bool teacher = false;
     // When its newest token expires (expired ones stay until the account's next login): the last
     // sign-in was a token's lifetime before. None when it holds no token.
     std::optional<std::int64_t> newestTokenExpiry;
@@ -49,7 +51,8 @@ public:
     // Also drops the account's expired tokens.
     void addToken(std::string_view userId, std::string_view digest, std::int64_t expiresAt,
                   std::int64_t now);
-    // Removes the account with its pets and tokens; false when it was already gone.
+    // Removes the account with its pets, tokens, classes and answers; false when it was already
+    // gone.
     bool remove(std::string_view userId);
 
     // Adds to the balance of the account holding an unexpired token with this digest, in one
@@ -65,6 +68,9 @@ public:
 
     // False when there is no such user.
     bool setAdmin(std::string_view userName, bool admin);
+    // The right to the teacher's page; taking it away also ends the account's page sessions.
+    // False when there is no such user.
+    bool setTeacher(std::string_view userName, bool teacher);
     // Replaces the password hash and ends every token of the account, in one write; false when
     // there is no such user.
     bool resetPassword(std::string_view userName, std::string_view passwordHash);

@@ -3,6 +3,7 @@
 #include "log.h"
 #include "objects/http/api_result.h"
 #include "rules/catalogue_translation.h"
+#include "rules/pet_rules.h"
 #include "rules/placement_rules.h"
 #include "security/secrets.h"
 #include "store/database.h"
@@ -43,6 +44,65 @@ void storeDigest(Connection& connection, std::string_view seed, std::string_view
         .bind(2, digest)
         .run();
 }
+
+// Gives every question its key, kind/Stage/position from 1 ("panda/Newborn/3"), unless the seed
+// names one itself; a key the seed repeats is replaced, so that each key names one question.
+void assignQuestionKeys(std::vector<DataAnimal>& animals)
+{
+    std::map<std::string, int, std::less<>> named;
+    for (const DataAnimal& animal : animals)
+        for (const LevelsBean& level : animal.questions)
+            for (const QuestionsBean& question : level.questions)
+                if (!question.id.empty())
+                    ++named[question.id];
+    std::set<std::string, std::less<>> taken;
+    for (const auto& [key, count] : named)
+        if (count == 1)
+            taken.insert(key);
+    for (DataAnimal& animal : animals) {
+        for (std::size_t l = 0; l < animal.questions.size(); ++l) {
+            LevelsBean& level = animal.questions[l];
+            const std::string stage =
+                canonicalStage(level.level_name).value_or("Level" + std::to_string(l + 1));
+            for (std::size_t q = 0; q < level.questions.size(); ++q) {
+                QuestionsBean& question = level.questions[q];
+                if (!question.id.empty() && named[question.id] == 1)
+                    continue;
+                std::string key = animal.id + "/" + stage + "/" + std::to_string(q + 1);
+                while (taken.contains(key))
+                    key += "+";
+                taken.insert(key);
+                question.id = std::move(key);
+            }
+        }
+    }
+}
+
+// The names and questions of a catalogue answer's kinds.
+std::shared_ptr<const Catalogue::Texts> catalogueTexts(const Json& animals)
+{
+    auto out = std::make_shared<Catalogue::Texts>();
+    for (const Json& kind : animals) {
+        const DataAnimal animal = DataAnimal::fromJson(kind);
+        out->kindNames.emplace(animal.id, animal.name);
+        for (const LevelsBean& level : animal.questions) {
+            for (const QuestionsBean& question : level.questions) {
+                if (question.id.empty())
+                    continue;
+                QuestionText text{.kind = animal.name, .question = question.q};
+                for (const AsBean& answer : question.as)
+                    if (answer.c)
+                        text.answer = answer.a;
+                out->questions.emplace(question.id, std::move(text));
+            }
+        }
+    }
+    return out;
+}
+
+// Part of the stored digest of animals.json: a new import format (question keys) imports the
+// same file again.
+constexpr std::string_view kAnimalsImportFormat = "+keys";
 
 } // namespace
 
@@ -185,7 +245,7 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
             return;
         throw std::runtime_error("cannot read the catalogue seed " + file.string());
     }
-    const std::string digest = contentTag(*bytes);
+    const std::string digest = contentTag(*bytes) + std::string(kAnimalsImportFormat);
     if (stored == digest)
         return;
 
@@ -201,6 +261,7 @@ void Catalogue::importAnimals(const std::filesystem::path& file)
         throw std::runtime_error(file.string() + " is not a valid catalogue: " + error.what());
     }
 
+    assignQuestionKeys(animals);
     // The kinds' texts, questions and videos are the makers' content: a changed seed replaces
     // them. Placements are kept, so the administrator's work survives.
     m_database.write([&](Connection& writer) {
@@ -308,10 +369,15 @@ void Catalogue::reload()
         }
     }
     std::map<std::string, std::shared_ptr<const std::string>, std::less<>> answers;
+    std::map<std::string, std::shared_ptr<const Texts>, std::less<>> texts;
     answers.emplace(kSeedLanguage, std::make_shared<const std::string>(APIResult::success(animals).toJson().dump()));
-    for (auto& [language, translated] : translatedAnswers(*connection, animals))
+    texts.emplace(kSeedLanguage, catalogueTexts(animals));
+    for (auto& [language, translated] : translatedAnswers(*connection, animals)) {
         answers.emplace(language, std::make_shared<const std::string>(APIResult::success(translated).toJson().dump()));
+        texts.emplace(language, catalogueTexts(translated));
+    }
     std::lock_guard lock(m_mutex);
+    m_texts = std::move(texts);
     m_answers = std::move(answers);
     m_kinds = std::move(kinds);
     m_kindNameByVideo = std::move(kindNameByVideo);
@@ -370,6 +436,18 @@ std::optional<std::string> Catalogue::kindNameOfVideo(std::string_view videoId)
     const auto found = m_kindNameByVideo.find(videoId);
     if (found == m_kindNameByVideo.end())
         return std::nullopt;
+    return found->second;
+}
+
+std::shared_ptr<const Catalogue::Texts> Catalogue::texts(std::string_view language)
+{
+    refresh();
+    std::lock_guard lock(m_mutex);
+    auto found = m_texts.find(language);
+    if (found == m_texts.end())
+        found = m_texts.find(kSeedLanguage);
+    if (found == m_texts.end())
+        return std::make_shared<const Texts>();
     return found->second;
 }
 

@@ -26,6 +26,13 @@ class Database;
 // a replaced placement moves to the end of its kind's list, as a new one would.
 void storePlacementRow(Connection& connection, const PetAccessory& placement);
 
+// A question as the teacher's page shows it, in one language.
+struct QuestionText {
+    std::string kind;     // the animal's name
+    std::string question;
+    std::string answer;   // the right one
+};
+
 class Catalogue {
 public:
     explicit Catalogue(Database& database) : m_database(database) {}
@@ -47,6 +54,14 @@ public:
     // The display name of the kind that lists this video id.
     std::optional<std::string> kindNameOfVideo(std::string_view videoId);
 
+    // Every question by key and every kind's name by id, in `language` (English when the
+    // catalogue has no texts in it).
+    struct Texts {
+        std::map<std::string, QuestionText, std::less<>> questions;
+        std::map<std::string, std::string, std::less<>> kindNames;
+    };
+    std::shared_ptr<const Texts> texts(std::string_view language = kSeedLanguage);
+
     // Stores one placement (replacing the one for the same accessory, kind, stage and step) and
     // answers every placement of that kind. The placement must already be valid.
     std::vector<PetAccessory> storePlacement(const PetAccessory& placement);
@@ -66,6 +81,7 @@ private:
     std::int64_t m_loadedVersion = -1;
     std::set<std::string, std::less<>> m_kinds;
     std::map<std::string, std::string, std::less<>> m_kindNameByVideo;
+    std::map<std::string, std::shared_ptr<const Texts>, std::less<>> m_texts; // by language
 };
 
 } // namespace bf::server

@@ -112,6 +112,25 @@ protected:
     virtual StatementCursor& cursor(const char* sql) = 0;
 };
 
+// Reads in its lifetime see one consistent snapshot.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& connection) : m_connection(connection) { connection.beginRead(); }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    ~ReadSnapshot()
+    {
+        try {
+            m_connection.endRead();
+        } catch (const StoreError&) {
+            // A read transaction has nothing to lose; the connection stays usable.
+        }
+    }
+
+private:
+    Connection& m_connection;
+};
+
 class Database {
 public:
     virtual ~Database() = default;

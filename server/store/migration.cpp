@@ -35,8 +35,8 @@ Rows readAll(Connection& connection)
     Rows rows;
     rows.users = textRows(connection,
                           "SELECT id, username, full_name, password_hash, coin, is_admin, "
-                          "created_at FROM users ORDER BY created_at, id",
-                          7);
+                          "created_at, is_teacher FROM users ORDER BY created_at, id",
+                          8);
     rows.tokens = textRows(connection, "SELECT hash, user_id, expires_at FROM tokens", 3);
     rows.pets = textRows(connection,
                          "SELECT id, user_id, animal_id, name, age, stage, creation_time, "
@@ -101,8 +101,8 @@ MigrationCount copyStore(Database& from, Database& to)
         }
         insertRows(connection,
                    "INSERT INTO users (id, username, full_name, password_hash, coin, is_admin, "
-                   "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                   rows.users, {false, false, false, false, true, true, true});
+                   "created_at, is_teacher) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                   rows.users, {false, false, false, false, true, true, true, true});
         insertRows(connection, "INSERT INTO tokens (hash, user_id, expires_at) VALUES (?1, ?2, ?3)",
                    rows.tokens, {false, false, true});
         insertRows(connection,

@@ -117,18 +117,7 @@ std::optional<MyPets> Pets::find(std::string_view userId, std::string_view anima
 {
     auto connection = m_database.connection();
     // One read transaction, so the pet and its lists are one consistent snapshot.
-    connection->beginRead();
-    struct EndRead {
-        Connection& connection;
-        ~EndRead()
-        {
-            try {
-                connection.endRead();
-            } catch (const StoreError&) {
-                // A read transaction has nothing to lose; the connection stays usable.
-            }
-        }
-    } endRead{*connection};
+    const ReadSnapshot snapshot(*connection);
     return readPet(*connection, userId, animalId);
 }
 

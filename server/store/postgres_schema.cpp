@@ -106,6 +106,67 @@ CREATE TRIGGER animal_texts_changed AFTER INSERT OR UPDATE OR DELETE ON animal_t
     FOR EACH STATEMENT EXECUTE FUNCTION brackenfold_catalogue_changed();
 )sql";
 
+// As in the SQLite store: teachers, their classes and the answers of the children in them. child_days and question_days
+// are the answers summed per child and day and per question and day, kept in the same write as
+// the answers, so that a class page reads a few thousand rows instead of a school year's answers.
+constexpr const char* kVersion3 = R"sql(
+ALTER TABLE users ADD COLUMN is_teacher INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE classes (
+    id         TEXT PRIMARY KEY,
+    teacher_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    name       TEXT NOT NULL,
+    code       TEXT NOT NULL UNIQUE,
+    is_open    INTEGER NOT NULL DEFAULT 1,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX classes_by_teacher ON classes(teacher_id);
+CREATE TABLE class_members (
+    user_id   TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+    class_id  TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    joined_at BIGINT NOT NULL
+);
+CREATE INDEX class_members_by_class ON class_members(class_id);
+CREATE TABLE answers (
+    user_id     TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    id          TEXT NOT NULL,
+    class_id    TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    question    TEXT NOT NULL,
+    is_right    INTEGER NOT NULL,
+    answered_at BIGINT NOT NULL,
+    day         BIGINT NOT NULL,
+    received_at BIGINT NOT NULL,
+    PRIMARY KEY (user_id, id)
+);
+CREATE INDEX answers_by_child ON answers(class_id, user_id, answered_at);
+CREATE INDEX answers_by_day ON answers(day);
+CREATE TABLE child_days (
+    class_id TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    user_id  TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    day      BIGINT NOT NULL,
+    rights   BIGINT NOT NULL,
+    wrongs   BIGINT NOT NULL,
+    last_at  BIGINT NOT NULL,
+    PRIMARY KEY (class_id, user_id, day)
+);
+CREATE INDEX child_days_by_day ON child_days(day);
+CREATE TABLE question_days (
+    class_id TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    question TEXT NOT NULL,
+    day      BIGINT NOT NULL,
+    rights   BIGINT NOT NULL,
+    wrongs   BIGINT NOT NULL,
+    PRIMARY KEY (class_id, question, day)
+);
+CREATE INDEX question_days_by_day ON question_days(day);
+CREATE TABLE class_sessions (
+    hash       TEXT PRIMARY KEY,
+    user_id    TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    csrf       TEXT NOT NULL,
+    expires_at BIGINT NOT NULL
+);
+CREATE INDEX class_sessions_by_user ON class_sessions(user_id);
+)sql";
+
 int storedVersion(Connection& connection)
 {
     Statement exists = connection.prepare("SELECT to_regclass('schema_version') IS NOT NULL");
@@ -136,6 +197,10 @@ void migratePostgres(Connection& connection)
         if (version < 2) {
             connection.exec(kVersion2);
             connection.exec("INSERT INTO schema_version (version) VALUES (2)");
+        }
+        if (version < 3) {
+            connection.exec(kVersion3);
+            connection.exec("INSERT INTO schema_version (version) VALUES (3)");
         }
         connection.exec("COMMIT");
     } catch (...) {

@@ -5,7 +5,7 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kSqliteSchemaVersion = 2;
+inline constexpr int kSqliteSchemaVersion = 3;
 
 // Brings the database up to kSqliteSchemaVersion in one transaction; refuses a newer database.
 void migrateSqlite(Connection& connection);

@@ -249,8 +249,8 @@ private Q_SLOTS:
         const auto animals = bf::dataAnimalsFromJson(catalogue);
         QCOMPARE(animals.size(), std::size_t(1));
         QCOMPARE(dumped(bf::json::array(animals)), dumped(catalogue));
-        QCOMPARE(animals[0].questions[0].questions[0].id, std::nullopt);
-        QCOMPARE(animals[0].questions[0].questions[1].id, std::optional<std::string>("panda/Newborn/1"));
+        QCOMPARE(animals[0].questions[0].questions[0].id, std::string());
+        QCOMPARE(animals[0].questions[0].questions[1].id, std::string("panda/Newborn/1"));
         QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::dataAnimalsFromJson(parse(R"({"id":"panda"})")));
     }
 

@@ -26,7 +26,7 @@ ContentFixture::ContentFixture()
 {
     const QString source = QStringLiteral(BRACKENFOLD_SOURCE_DIR "/server/data");
     QDir root(m_dir.path());
-    for (const char* folder : {"catalogue", "pages", "Images/panda", "videos"})
+    for (const char* folder : {"catalogue", "pages/class/fonts", "Images/panda", "videos"})
         root.mkpath(QString::fromLatin1(folder));
     for (const QString& seed : {QStringLiteral("catalogue/animals.json"), QStringLiteral("catalogue/animals.vi.json")})
         QFile::copy(source + QLatin1Char('/') + seed, m_dir.filePath(seed));
@@ -34,6 +34,13 @@ ContentFixture::ContentFixture()
                 m_dir.filePath(QStringLiteral("pages/campaign.html")));
     QFile::copy(source + QStringLiteral("/pages/watch.html"),
                 m_dir.filePath(QStringLiteral("pages/watch.html")));
+    // The teacher's page: its templates, style sheet and fonts, as served.
+    const QDir classPage(source + QStringLiteral("/pages/class"));
+    for (const QString& file : classPage.entryList(QDir::Files))
+        QFile::copy(classPage.filePath(file), m_dir.filePath(QStringLiteral("pages/class/") + file));
+    const QDir fonts(classPage.filePath(QStringLiteral("fonts")));
+    for (const QString& file : fonts.entryList(QDir::Files))
+        QFile::copy(fonts.filePath(file), m_dir.filePath(QStringLiteral("pages/class/fonts/") + file));
     writeFile(QStringLiteral("Images/panda/adult_3.png"), QByteArray("\x89PNG panda adult 3"));
     writeFile(QStringLiteral("videos/pandaBamboo.jpg"), QByteArray("\xff\xd8 thumbnail"));
     writeFile(QStringLiteral("videos/pandaBamboo.webm"), QByteArray("\x1a\x45\xdf\xa3 clip"));
