@@ -2,6 +2,8 @@
 // player joins with a code typed as a child types it, is refused a wrong or closed code with the
 // server's own words, leaves after a question; the class is asked at start; and the quiz's answers
 // reach the server through the queue, in the background.
+#include <numeric>
+
 #include <QTest>
 
 #include "accounts_fixture.h"
@@ -157,7 +159,7 @@ private Q_SLOTS:
         fixture->closeDialogs();
         QCOMPARE(page->state(), MyClassPage::State::NoClass);
         QCOMPARE(page->codeField()->text(), code); // kept, to be corrected
-        QCOMPARE(mineOnServer(user), Json(nullptr));
+        QVERIFY(mineOnServer(user).is_null());
         QVERIFY2(Global::user && Global::user->token == user.token, "a refused code never signs the player out");
     }
 
@@ -182,7 +184,7 @@ private Q_SLOTS:
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(page->state(), MyClassPage::State::NoClass, 15'000);
-        QCOMPARE(mineOnServer(user), Json(nullptr));
+        QVERIFY(mineOnServer(user).is_null());
     }
 
     void theClassIsAskedForAtStart()
@@ -206,7 +208,7 @@ private Q_SLOTS:
     {
         const bf::User user = signIn();
         QVERIFY(waitForResult(ClassReporting::instance().join(QString::fromLatin1(kOpenCode)).then([] { return true; })));
-        const std::vector<std::string> keys{"panda/Newborn/3", "panda/Newborn/4", "saola/Newborn/0"};
+        const std::vector<std::string> keys{"panda/Newborn/3", "panda/Newborn/4", "saola/Newborn/1"};
         for (std::size_t i = 0; i < keys.size(); ++i)
             ClassReporting::instance().recordAnswer(bf::QuestionsBean{.q = "?", .id = keys[i]}, i != 1);
         // A question from an older catalogue has no key and is not reported.
@@ -216,8 +218,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ClassReporting::instance().queue().size(), std::size_t(0), 15'000);
         const std::string sql = "SELECT question || ':' || is_right FROM answers WHERE user_id = '" + *user.id
             + "' ORDER BY question";
-        QCOMPARE(fixture->server().queryTexts(sql.c_str()),
-                 (std::vector<std::string>{"panda/Newborn/3:1", "panda/Newborn/4:0", "saola/Newborn/0:1"}));
+        const std::vector<std::string> stored = fixture->server().queryTexts(sql.c_str());
+        QVERIFY2(stored == (std::vector<std::string>{"panda/Newborn/3:1", "panda/Newborn/4:0", "saola/Newborn/1:1"}),
+                 qPrintable(QString::fromStdString(std::accumulate(stored.begin(), stored.end(), std::string(),
+                                                                   [](std::string a, const std::string& b) {
+                                                                       return a + b + " ";
+                                                                   }))));
         // In the background: nothing was shown.
         QVERIFY(fixture->dialogs().isEmpty());
         QVERIFY(!fixture->log().filter(QStringLiteral("report failed")).size());
