@@ -3,6 +3,7 @@
 
 #include "address.h"
 #include "api/services/animals_provider.h"
+#include "api/services/classes_provider.h"
 #include "api/services/pets_provider.h"
 #include "api/services/users_provider.h"
 #include "platform/deployment_config.h"
@@ -39,4 +40,9 @@ PetsProvider API::pets()
 AnimalsProvider API::animals()
 {
     return AnimalsProvider();
+}
+
+ClassesProvider API::classes()
+{
+    return ClassesProvider();
 }

@@ -12,6 +12,7 @@
 class UsersProvider;
 class PetsProvider;
 class AnimalsProvider;
+class ClassesProvider;
 
 // The backend base address, read from the deployment setting on every use.
 QUrl uri();
@@ -24,4 +25,5 @@ public:
     static UsersProvider users();
     static PetsProvider pets();
     static AnimalsProvider animals();
+    static ClassesProvider classes();
 };

@@ -52,8 +52,7 @@ TextStore& store()
 {
     StoreQueue& q = queue();
     if (!q.store) {
-        q.store = std::make_unique<TextStore>(q.databasePath.isEmpty() ? defaultDatabasePath()
-                                                                        : q.databasePath);
+        q.store = std::make_unique<TextStore>(LocalStorage::databasePath());
         static const bool closedAtExit = [] {
             qAddPostRoutine([] { queue().store.reset(); });
             return true;
@@ -117,6 +116,8 @@ QString storageKey(StorageType type)
         return QStringLiteral("StorageType.ActiveAnimal");
     case StorageType::Setting:
         return QStringLiteral("StorageType.Setting");
+    case StorageType::SchoolClass:
+        return QStringLiteral("StorageType.SchoolClass");
     }
     return QStringLiteral("StorageType.Unknown");
 }
@@ -179,4 +180,10 @@ void LocalStorage::openAt(const QString& databasePath)
     StoreQueue& q = queue();
     q.store.reset();
     q.databasePath = databasePath;
+}
+
+QString LocalStorage::databasePath()
+{
+    const StoreQueue& q = queue();
+    return q.databasePath.isEmpty() ? defaultDatabasePath() : q.databasePath;
 }

@@ -16,7 +16,7 @@
 #include "objects/pets/my_pets.h"
 #include "objects/user.h"
 
-enum class StorageType { User, MyPet, ActiveAnimal, Setting };
+enum class StorageType { User, MyPet, ActiveAnimal, Setting, SchoolClass };
 
 // The key of an entry in the store: "StorageType.User", "StorageType.MyPet", ...
 QString storageKey(StorageType type);
@@ -42,4 +42,6 @@ public:
     // Uses the store in `databasePath` from the next operation on. Without a call the store is
     // "brackenfold.sqlite" in the user's data folder (QStandardPaths::AppDataLocation).
     static void openAt(const QString& databasePath);
+    // The store's file: the one given to openAt, or the default.
+    static QString databasePath();
 };

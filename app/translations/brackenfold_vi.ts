@@ -20,6 +20,37 @@
     </message>
 </context>
 <context>
+    <name>BringPetPage</name>
+    <message>
+        <source>a newborn</source>
+        <translation>bé sơ sinh</translation>
+    </message>
+    <message>
+        <source>a teenager</source>
+        <translation>bé thiếu niên</translation>
+    </message>
+    <message>
+        <source>an adult</source>
+        <translation>bé đã trưởng thành</translation>
+    </message>
+    <message>
+        <source>Your new account is ready!</source>
+        <translation>Tài khoản mới của bạn đã sẵn sàng!</translation>
+    </message>
+    <message>
+        <source>%1, %2, can come along with its %3 coins and everything it has.</source>
+        <translation>%1, %2, có thể đi cùng bạn, mang theo %3 xu và mọi món đồ của bé.</translation>
+    </message>
+    <message>
+        <source>Bring %1 along</source>
+        <translation>Mang %1 theo</translation>
+    </message>
+    <message>
+        <source>Start with a new pet</source>
+        <translation>Nuôi thú cưng mới</translation>
+    </message>
+</context>
+<context>
     <name>ChooseAnimalNamePage</name>
     <message>
         <source>Please input your pet name</source>
@@ -261,6 +292,69 @@ gặp bạn!</translation>
     </message>
 </context>
 <context>
+    <name>MyClassPage</name>
+    <message>
+        <source>Type the class code first.</source>
+        <translation>Bạn hãy nhập mã lớp trước nhé.</translation>
+    </message>
+    <message>
+        <source>My class</source>
+        <translation>Lớp học của tôi</translation>
+    </message>
+    <message>
+        <source>Only a player with an account can join a class: that is how your teacher knows which answers are yours. Make an account: your pet can come along.</source>
+        <translation>Chỉ người chơi có tài khoản mới vào được lớp học: nhờ vậy thầy cô biết câu trả lời nào là của bạn. Hãy tạo tài khoản: thú cưng của bạn có thể đi cùng bạn.</translation>
+    </message>
+    <message>
+        <source>Make an account</source>
+        <translation>Tạo tài khoản</translation>
+    </message>
+    <message>
+        <source>Ask your teacher for the class code and type it here.</source>
+        <translation>Hãy hỏi thầy cô mã lớp rồi nhập vào đây.</translation>
+    </message>
+    <message>
+        <source>Class code</source>
+        <translation>Mã lớp</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>Vào lớp</translation>
+    </message>
+    <message>
+        <source>Class</source>
+        <translation>Lớp</translation>
+    </message>
+    <message>
+        <source>Teacher</source>
+        <translation>Giáo viên</translation>
+    </message>
+    <message>
+        <source>Your teacher sees your answers in the quiz, to plan the next lesson.</source>
+        <translation>Thầy cô xem được câu trả lời của bạn khi chơi đố vui, để chuẩn bị cho bài học sau.</translation>
+    </message>
+    <message>
+        <source>Leave the class</source>
+        <translation>Rời lớp học</translation>
+    </message>
+    <message>
+        <source>Leave the class?</source>
+        <translation>Rời lớp học?</translation>
+    </message>
+    <message>
+        <source>Your teacher will no longer see your answers. You can join again with the class code.</source>
+        <translation>Thầy cô sẽ không còn thấy câu trả lời của bạn nữa. Bạn có thể vào lại lớp bằng mã lớp.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Hủy</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Rời lớp</translation>
+    </message>
+</context>
+<context>
     <name>Network</name>
     <message>
         <source>The answer is larger than %1 MB.</source>
@@ -348,6 +442,10 @@ tài khoản!</translation>
     <message>
         <source>Delete</source>
         <translation>Xóa</translation>
+    </message>
+    <message>
+        <source>My class</source>
+        <translation>Lớp học của tôi</translation>
     </message>
 </context>
 <context>
@@ -437,37 +535,6 @@ tài khoản!</translation>
     <message>
         <source>There is no animal to place the accessory on</source>
         <translation>Không có con vật nào để đặt phụ kiện lên</translation>
-    </message>
-</context>
-<context>
-    <name>BringPetPage</name>
-    <message>
-        <source>a newborn</source>
-        <translation>bé sơ sinh</translation>
-    </message>
-    <message>
-        <source>a teenager</source>
-        <translation>bé thiếu niên</translation>
-    </message>
-    <message>
-        <source>an adult</source>
-        <translation>bé đã trưởng thành</translation>
-    </message>
-    <message>
-        <source>Your new account is ready!</source>
-        <translation>Tài khoản mới của bạn đã sẵn sàng!</translation>
-    </message>
-    <message>
-        <source>%1, %2, can come along with its %3 coins and everything it has.</source>
-        <translation>%1, %2, có thể đi cùng bạn, mang theo %3 xu và mọi món đồ của bé.</translation>
-    </message>
-    <message>
-        <source>Bring %1 along</source>
-        <translation>Mang %1 theo</translation>
-    </message>
-    <message>
-        <source>Start with a new pet</source>
-        <translation>Nuôi thú cưng mới</translation>
     </message>
 </context>
 <context>

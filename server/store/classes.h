@@ -12,7 +12,6 @@
 
 namespace bf::server {
 
-
 struct SchoolClass {
     std::string id;
     std::string name;

@@ -3,6 +3,8 @@
 // wrong types failing the whole record with the key named, keys written in order.
 #include <QtTest>
 
+#include "objects/classes/quiz_answer.h"
+#include "objects/classes/school_class.h"
 #include "objects/data_animal.h"
 #include "objects/http/api_result.h"
 #include "objects/pet_add.h"
@@ -239,14 +241,36 @@ private Q_SLOTS:
     {
         const Json catalogue = parse(R"([{"id":"panda","name":"Giant Panda","info":"Eats bamboo.",)"
                                      R"("questions":[{"level":1,"level_name":"newborn","questions":)"
-                                     R"([{"q":"Colour?","as":[{"a":"Black","c":true},{"a":"Red","c":false}]}]}],)"
+                                     R"([{"q":"Colour?","as":[{"a":"Black","c":true},{"a":"Red","c":false}]},)"
+                                     // A question with its stable key beside one from an older catalogue.
+                                     R"({"q":"Food?","as":[{"a":"Bamboo","c":true}],"id":"panda/Newborn/1"}]}],)"
                                      R"("videos":["pandaBamboo"],"accessories":[{"accessory_id":"glass_1.png",)"
                                      R"("animal_id":"panda","animal_stage":3,"animal_stage_grow":3,)"
                                      R"("width":80.5,"x":10.0,"y":20.0,"rotate":0.0}]}])");
         const auto animals = bf::dataAnimalsFromJson(catalogue);
         QCOMPARE(animals.size(), std::size_t(1));
         QCOMPARE(dumped(bf::json::array(animals)), dumped(catalogue));
+        QCOMPARE(animals[0].questions[0].questions[0].id, std::string());
+        QCOMPARE(animals[0].questions[0].questions[1].id, std::string("panda/Newborn/1"));
         QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::dataAnimalsFromJson(parse(R"({"id":"panda"})")));
+    }
+
+    void classRecords()
+    {
+        const bf::SchoolClass joined =
+            bf::SchoolClass::fromJson(parse(R"({"id":3,"name":"4A","teacher":"Nguyễn Thị Hoa","code":"X"})"));
+        QCOMPARE(dumped(joined.toJson()), QString::fromUtf8(R"({"id":3,"name":"4A","teacher":"Nguyễn Thị Hoa"})"));
+        QCOMPARE(bf::SchoolClass::fromJson(parse(R"({"name":"4A"})")).teacher, std::string());
+        QVERIFY_THROWS_EXCEPTION(bf::DecodeError, bf::SchoolClass::fromJson(parse(R"({"name":4})")));
+
+        // The report's body: ids and keys as given, the time in UTC to the second.
+        const std::vector<bf::QuizAnswer> answers{
+            {.id = "7d3c", .question = "saola/Newborn/3", .right = true, .at = 1'796'000'000},
+            {.id = "9e1f", .question = "panda/Adult/0", .right = false, .at = 0}};
+        QCOMPARE(dumped(bf::quizAnswersBody(answers)),
+                 QString::fromUtf8(R"({"answers":[{"id":"7d3c","question":"saola/Newborn/3","right":true,)"
+                                   R"("at":"2026-11-30T00:53:20Z"},{"id":"9e1f","question":"panda/Adult/0",)"
+                                   R"("right":false,"at":"1970-01-01T00:00:00Z"}]})"));
     }
 
     void getValidate_data()

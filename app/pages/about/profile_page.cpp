@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pages/about/profile_page.h"
 
-#include <QFontMetricsF>
 #include <QGraphicsPathItem>
-#include <QPainterPath>
-#include <QPen>
 #include <QPointer>
 
 #include "api/api.h"
@@ -15,6 +12,8 @@
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "get_controller/user_controller.h"
+#include "pages/about/my_class_page.h"
+#include "pages/about/profile_row.h"
 #include "pages/login/account_background.h"
 #include "pages/login/glowing_title.h"
 #include "pages/login/make_account_page.h"
@@ -33,10 +32,6 @@ namespace {
 
 // The content area: top 150, left 60, right 60, bottom 40 of the canvas.
 constexpr QPointF kContent{60, 150};
-constexpr qreal kRowWidth = 490;
-constexpr qreal kRowPadding = 12;
-constexpr qreal kRowPaddingTop = 7;
-constexpr qreal kRowRadius = 10;
 constexpr qreal kRowGap = 25;
 constexpr qreal kLinksGap = 55;
 constexpr qreal kLinkGap = 10;
@@ -44,27 +39,11 @@ constexpr qreal kPencilSize = 50;
 constexpr qreal kPencilLeft = 501;
 // logout.png is drawn for 40 × 40 canvas units.
 constexpr qreal kLogoutPictureWidth = 40;
+constexpr qreal kMyClassAboveLogout = 10;
 
-const QColor kDeleteRed{0xF4, 0x43, 0x36};
-const QColor kLinkBlue{0x21, 0x96, 0xF3};
-
-TextStyle rowStyle()
-{
-    return TextStyle{.family = font_family::arturo(), .size = 30, .lineHeight = 1.0};
-}
-
-TextStyle linkStyle(const QColor& colour)
-{
-    // Lines of 1.2 × the size: the bundled font's own spacing would push the second link over
-    // the frame's lower edge.
-    return TextStyle{.family = font_family::arturo(),
-                     .size = 30,
-                     .weight = QFont::Bold,
-                     .italic = true,
-                     .underline = true,
-                     .fill = colour,
-                     .lineHeight = 1.2};
-}
+using profile_row::kDeleteRed;
+using profile_row::kLinkBlue;
+using profile_row::linkStyle;
 
 QString fullNameOf(const bf::User& user)
 {
@@ -106,7 +85,7 @@ void ProfilePage::addContent()
     } rows[] = {{QT_TR_NOOP("Name"), fullNameOf(user)}, {QT_TR_NOOP("Email/Phone"), QString()}, {QT_TR_NOOP("Password"), QStringLiteral("...")}};
     qreal y = 0;
     for (int i = 0; i < 3; ++i) {
-        QGraphicsPathItem* row = buildInput(tr(rows[i].label), rows[i].value, &m_values[i]);
+        QGraphicsPathItem* row = profile_row::make(tr(rows[i].label), rows[i].value, &m_values[i]);
         row->setParentItem(area);
         row->setPos(0, y);
         y += row->path().boundingRect().height() + (i < 2 ? kRowGap : kLinksGap);
@@ -147,31 +126,14 @@ void ProfilePage::addContent()
     m_logout->setSize(QSizeF(picture->pos().x() + picture->size().width(), height));
     m_logout->setPos(491, 254);
 
+    // The class, on the right just above "Log out", their right edges aligned.
+    m_myClassLink = new TapArea([] { Global::to(new MyClassPage); }, area);
+    const auto* myClassWords = new TextItem(tr("My class"), linkStyle(kLinkBlue), m_myClassLink);
+    m_myClassLink->setSize(myClassWords->size());
+    m_myClassLink->setPos(m_logout->pos().x() + m_logout->boundingRect().width() - myClassWords->size().width(),
+                          m_logout->pos().y() - myClassWords->size().height() - kMyClassAboveLogout);
+
     new FixedImage(area, kContent.y(), kContent.x(), body());
-}
-
-QGraphicsPathItem* ProfilePage::buildInput(const QString& label, const QString& value, TextItem** valueText)
-{
-    const TextStyle style = rowStyle();
-    auto* box = new QGraphicsPathItem;
-    auto* labelText = new TextItem(label + QLatin1Char(':'), style, box);
-    labelText->setPos(kRowPadding, kRowPaddingTop);
-    // A blank, then the value in the rest of the width, cut with an ellipsis when too long.
-    const qreal valueLeft = kRowPadding + labelText->size().width() + QFontMetricsF(style.font()).horizontalAdvance(
-                                                                              QLatin1Char(' '));
-    auto* shown = new TextItem(value, style, box);
-    shown->setWrapWidth(qMax<qreal>(1, kRowWidth - kRowPadding - valueLeft));
-    shown->setMaxLines(1);
-    shown->setPos(valueLeft, kRowPaddingTop);
-    *valueText = shown;
-
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, kRowWidth, labelText->size().height() + 2 * kRowPaddingTop), kRowRadius,
-                           kRowRadius);
-    box->setPath(outline);
-    box->setPen(QPen(QColor(0, 0, 0, 222), 1.5));
-    box->setBrush(Qt::NoBrush);
-    return box;
 }
 
 void ProfilePage::handleDeleteAccount()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The profile screen: who is playing, and the account actions: delete the account, log out, and
-// log out to make a new account. It edits nothing: the pencils beside the rows have no action.
+// log out to make a new account; and a link to the player's class. It edits nothing: the pencils
+// beside the rows have no action.
 #pragma once
 
 #include "components/form/submit_guard.h"
@@ -29,13 +30,13 @@ public:
     TextItem* passwordValue() const { return m_values[2]; }
     TapArea* deleteLink() const { return m_deleteLink; }
     TapArea* newAccountLink() const { return m_newAccountLink; }
+    // Opens the class screen.
+    TapArea* myClassLink() const { return m_myClassLink; }
     TapArea* logoutControl() const { return m_logout; }
     IconButton* backButton() const { return m_back; }
     PictureItem* pencil(int index) const { return m_pencils[index]; }
 
 private:
-    // One row: an outlined rounded box with "label:" and the value, cut with an ellipsis.
-    QGraphicsPathItem* buildInput(const QString& label, const QString& value, TextItem** valueText);
     void addContent();
     void deleteAccount();
     void forgetLocalPlayer();
@@ -45,6 +46,7 @@ private:
     TextItem* m_values[3] = {};
     TapArea* m_deleteLink = nullptr;
     TapArea* m_newAccountLink = nullptr;
+    TapArea* m_myClassLink = nullptr;
     TapArea* m_logout = nullptr;
     IconButton* m_back = nullptr;
     PictureItem* m_pencils[2] = {};

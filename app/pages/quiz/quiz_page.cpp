@@ -19,6 +19,7 @@
 #include "components/coins_controls.h"
 #include "components/fixed_image.h"
 #include "components/pet_picture.h"
+#include "functions/class_reporting.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "functions/sound_effects.h"
@@ -333,6 +334,8 @@ void QuizPage::answer(const bf::AsBean& chosen)
     m_answered = true;
     redraw();
     SoundEffects::play(chosen.c ? Sound::Right : Sound::Wrong);
+    // Queued for the player's class, if any; sent later, in the background.
+    ClassReporting::instance().recordAnswer(currentQuestion.value(), chosen.c);
     if (!chosen.c) {
         pauseThenNext(kPause);
         return;

@@ -10,6 +10,7 @@
 #include "components/fixed_image.h"
 #include "components/form/action_button.h"
 #include "functions/get_data_api.h"
+#include "functions/class_reporting.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "functions/server_coins.h"
@@ -66,6 +67,8 @@ RedirectPage::RedirectPage(QWidget* parent) : MainScaffold(std::nullopt, parent)
 void RedirectPage::initialData()
 {
     continueFor(this, LocalStorage::getUser(), [this](const std::optional<bf::User>& stored) {
+        if (!stored || !stored->hasToken())
+            ClassReporting::instance().signedOut();
         if (!stored) {
             go(u"/WelcomePage");
             return;
@@ -89,6 +92,8 @@ void RedirectPage::decideForSignedIn()
     // The coins the server holds, which may have changed on another computer since the balance
     // was stored here; asked beside the decision, which never waits for it.
     refreshServerBalance();
+    // The class, which the teacher may have changed since: also asked beside the decision.
+    ClassReporting::instance().refresh();
     continueFor(this, LocalStorage::getData(StorageType::ActiveAnimal), [this](const std::optional<QString>& animalId) {
         bf::logLine("activeAnimal: " + (animalId ? animalId->toStdString() : std::string("null")));
         if (!animalId) {

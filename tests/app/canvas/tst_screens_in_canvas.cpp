@@ -26,10 +26,12 @@
 #include "components/fixed_image.h"
 #include "components/loading_dialog.h"
 #include "components/main_scaffold.h"
+#include "functions/class_reporting.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "get_controller/loading_controller.h"
 #include "my_app.h"
+#include "pages/about/my_class_page.h"
 #include "pages/about/profile_page.h"
 #include "pages/donate/donate_thanks_page.h"
 #include "pages/home/home_page.h"
@@ -235,6 +237,18 @@ class ScreensInCanvasTest : public QObject {
         return page && QTest::qWaitFor([page] { return page->bringButton() != nullptr; }, 5000) ? page : nullptr;
     }
 
+    // The class screen over the profile, for a signed-in player in `joined` (or in no class), or
+    // for the player without account every other screen shows.
+    QWidget* myClass(bool signedIn, std::optional<bf::SchoolClass> joined)
+    {
+        return push(u"/HomePage", [signedIn, joined] {
+            if (signedIn)
+                Global::user = bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 60};
+            ClassReporting::instance().schoolClass.set(joined);
+            return new MyClassPage;
+        });
+    }
+
     // Network pictures (the pet, video thumbnails, the editor's preview) have arrived or failed.
     // One that never arrives draws nothing, so the check goes on without it.
     static void waitForPictures(const MainScaffold& page)
@@ -292,6 +306,17 @@ class ScreensInCanvasTest : public QObject {
             {QStringLiteral("EmailStartPage"), {[this] { return fromHome(HomeControl::Email); }, "email"}},
             {QStringLiteral("SettingPage"), {[this] { return fromHome(HomeControl::Settings); }, "setting"}},
             {QStringLiteral("ProfilePage"), {[this] { return push(u"/HomePage", [] { return new ProfilePage; }); }, "profile"}},
+            {QStringLiteral("MyClassPage"), {[this] { return myClass(false, std::nullopt); }, "my_class_without_account"}},
+            {QStringLiteral("MyClassPage joining"), {[this] { return myClass(true, std::nullopt); }, "my_class_join"}},
+            // Long names: cut with an ellipsis inside their rows.
+            {QStringLiteral("MyClassPage in a class"),
+             {[this] {
+                  return myClass(true, bf::SchoolClass{.id = 7,
+                                                       .name = "Lớp 4A — Trường Tiểu học Nguyễn Văn Trỗi, Quận 3, "
+                                                               "Thành phố Hồ Chí Minh",
+                                                       .teacher = "Nguyễn Thị Thu Hương Trần Bảo Ngọc"});
+              },
+              "my_class"}},
             {QStringLiteral("AboutPage"), {[this] { return fromHome(HomeControl::About); }, "about"}},
             {QStringLiteral("FollowVideoListPage"), {[this] { return fromHome(HomeControl::Videos); }, "videos"}},
             {QStringLiteral("QuizStartPage"), {[this] { return fromHome(HomeControl::Game); }, "quiz_start"}},
@@ -402,10 +427,12 @@ private Q_SLOTS:
         QVERIFY2(QRect(QPoint(0, 0), window).adjusted(-1, -1, 1, 1).contains(canvas), qPrintable(sizeName(canvas.size())));
         QVERIFY(qAbs(canvas.center().x() - window.width() / 2) <= 1 && qAbs(canvas.center().y() - window.height() / 2) <= 1);
 
-        // tools/screens-sheet collects these for docs/screens.png and the README's pictures.
+        // tools/screens-sheet collects these for docs/screens.png and the README's pictures; the
+        // smaller window's are named with their size.
         if (const QString folder = qEnvironmentVariable("BRACKENFOLD_SCREENS_DIR");
-            !folder.isEmpty() && window == kWindowSizes.front())
+            !folder.isEmpty() && window != QSize(1024, 768))
             QVERIFY(app().grab().save(folder + QLatin1Char('/') + QLatin1String(m_screens.at(screen).picture)
+                                      + (window == kWindowSizes.front() ? QString() : QLatin1Char('-') + sizeName(window))
                                       + QStringLiteral(".png")));
 
         QStringList found;

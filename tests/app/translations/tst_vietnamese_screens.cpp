@@ -11,11 +11,13 @@
 
 #include "api/api.h"
 #include "components/main_scaffold.h"
+#include "functions/class_reporting.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "my_app.h"
 #include "pages/about/about_page.h"
 #include "pages/about/information_page.h"
+#include "pages/about/my_class_page.h"
 #include "pages/about/profile_page.h"
 #include "pages/about/setting_page.h"
 #include "pages/donate/donate_page.h"
@@ -214,6 +216,29 @@ private Q_SLOTS:
             push(profile);
             QTest::qWait(400);
             profile->handleDeleteAccount();
+        });
+        // The class screen: without account, joining, in a class, and the question before leaving.
+        const auto myClass = [](bool signedIn, std::optional<bf::SchoolClass> joined) {
+            return Open([signedIn, joined] {
+                home();
+                if (signedIn)
+                    Global::user = bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 60};
+                ClassReporting::instance().schoolClass.set(joined);
+                push(new MyClassPage);
+            });
+        };
+        const bf::SchoolClass class4a{.id = 7, .name = "Lớp 4A", .teacher = "Nguyễn Thị Thu Hương"};
+        QTest::newRow("my_class_without_account") << myClass(false, std::nullopt);
+        QTest::newRow("my_class_join") << myClass(true, std::nullopt);
+        QTest::newRow("my_class") << myClass(true, class4a);
+        QTest::newRow("my_class_leave_dialog") << Open([class4a] {
+            home();
+            Global::user = bf::User{.id = "1", .fullName = "Mai Anh", .token = "t", .coin = 60};
+            ClassReporting::instance().schoolClass.set(class4a);
+            auto* page = new MyClassPage;
+            push(page);
+            QTest::qWait(400);
+            page->handleLeave();
         });
         // Last: the backend is out of reach for a while, so the catalogue is too.
         QTest::newRow("start_recovery") << Open([this] {
