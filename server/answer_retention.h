@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Deletes the children's answers older than --keep-answers-days: once at start, then every hour,
 // on a thread of its own. Every instance of a cluster does it; the deletes do not mind.
 #pragma once

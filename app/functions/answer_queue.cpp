@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/answer_queue.h"
 
 #include <algorithm>

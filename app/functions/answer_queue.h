@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quiz answers on their way to the class: kept in order, in memory and in the answer store,
 // and sent in batches in the background until the server has acknowledged them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the quiz answers waiting for the class report live between runs: one SQLite table in its
 // own file beside the local store. Every operation runs in order on one worker thread, so neither
 // its durable writes nor its reads ever hold up the game's thread, and the game's own store never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "functions/class_reporting.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signed-in child's class, and the report of their quiz answers to it.
 //
 // The class is known from the server (asked in the background each time the start route enters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reporting the quiz's answers to the class costs the game's thread: a tap on an answer (the
 // row's choose(), which runs the quiz's whole answer rule) timed with the player in a class and
 // in none, rounds interleaved so a busy machine slows both alike; then the queue's own share

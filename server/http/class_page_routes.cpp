@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // /class/...: the teacher's web page. Server-rendered HTML that works without JavaScript: sign-in
 // with the account's password (the same throttle as the game's login), the teacher's classes,
 // each class's children and questions, a child's answers over time, CSV and a print view.

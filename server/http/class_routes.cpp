@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // classes/... and quiz/answers: a child joins a teacher's class with its code, and the game sends
 // the child's answers for the teacher's page.
 #include "http/child_messages.h"

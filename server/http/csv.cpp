@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/csv.h"
 
 namespace bf::server {

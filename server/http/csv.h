@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV as spreadsheets open it right: UTF-8 with a byte order mark, every field quoted, CRLF.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/page_session.h"
 
 #include <sodium.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The teacher's page's cookies: the session (HttpOnly, Secure, SameSite=Strict, expiring, with a
 // __Host- name so that no other site or path can set it), the sign-in form's own CSRF cookie, and
 // the chosen language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/page_templates.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The teacher's page's HTML: logic-less mustache templates from the content folder
 // (pages/class/*.mustache), which escape every value they are given, so that anything a child
 // typed stays text, never markup.

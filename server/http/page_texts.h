@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words of the teacher's page in every language it speaks, by key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "http/url_encoding.h"
 
 #include <cstdint>

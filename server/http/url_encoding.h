@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Percent-encoded text as URLs and HTML forms carry it.
 #pragma once
 

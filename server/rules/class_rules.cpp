@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rules/class_rules.h"
 
 #include "rules/text_length.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a class and a child's answers must be: names, join codes, the answers a batch may carry
 // and the days answers are counted in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/class_answers.h"
 
 #include "store/database.h"

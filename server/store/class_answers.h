@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a class keeps of a child's answers: the answers themselves and the two sums the class
 // page reads (per child and day, per question and day). The helpers here keep the three in step
 // inside a write that is already running.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/classes.h"
 
 #include "security/secrets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Teachers' classes, the children in them and the answers those children send. Everything a
 // teacher does names the teacher too, and a class that is not theirs is treated as no class.
 #pragma once

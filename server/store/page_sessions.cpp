@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "store/page_sessions.h"
 
 #include "store/database.h"

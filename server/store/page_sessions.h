@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sign-ins to the teacher's web page: a cookie's session, kept as the digest of its value, with
 // the CSRF token its forms carry. Rows, not memory, so that every instance of a cluster knows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The teacher's page over HTTPS as a browser without JavaScript uses it: sign-in with its cookies
 // and CSRF tokens, who sees which class, what a child's row and the question table show, CSV.
 #include <QRegularExpression>

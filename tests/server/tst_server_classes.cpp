@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A child's side of a teacher's class over HTTPS: joining with the code, the throttle on wrong
 // codes, leaving, and the answers the game sends (recorded once, bounded, kept for a while only).
 #include <QTest>

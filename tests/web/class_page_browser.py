@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The teacher's page in a real browser (headless Chromium): a teacher signs in, makes a class and
 reads its code; a child joins and answers through the game's HTTP API; the child's row and the
 question table change; the CSV starts with a UTF-8 BOM; a second teacher sees nothing of it.

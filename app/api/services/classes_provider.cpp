@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/services/classes_provider.h"
 
 #include "api/api.h"

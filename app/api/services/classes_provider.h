@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signed-in child's class on the backend, and the quiz answers reported to it. Joining and
 // leaving are the player's own actions: they raise the loading overlay and show a failure (a
 // wrong or closed code) as any request does. Asking for the class at start and reporting answers

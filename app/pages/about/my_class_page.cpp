@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/my_class_page.h"
 
 #include <QGraphicsPathItem>

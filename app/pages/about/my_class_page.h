@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's class, reached from the profile screen. A signed-in player in a class sees its name
 // and the teacher's, and may leave it (after a question); one in no class types the teacher's
 // join code (through the input sheet) and joins; a player without account reads why they cannot

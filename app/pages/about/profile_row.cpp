@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pages/about/profile_row.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces the profile screen and the class screen share: a row (an outlined rounded box with
 // "label:" and its value, cut with an ellipsis) and the underlined links below the rows.
 #pragma once

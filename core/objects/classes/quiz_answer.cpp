@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/classes/quiz_answer.h"
 
 #include <ctime>

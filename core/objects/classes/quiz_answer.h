@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One answer of the quiz as the game reports it to the class: `id` is a UUID the game makes, so a
 // batch sent again records nothing twice; `question` is the question's stable key; `at` is the
 // game's clock when the answer was given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "objects/classes/school_class.h"
 
 namespace bf {

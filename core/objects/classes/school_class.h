@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class a signed-in child has joined, as the backend describes it to the game.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class screen against the real server: a player without account is told why; a signed-in
 // player joins with a code typed as a child types it, is refused a wrong or closed code with the
 // server's own words, leaves after a question; the class is asked at start; and the quiz's answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class report's queue against a test double of the backend: batches, retries after a failed
 // send, a restart with a full queue, the bound, and no answer acknowledged twice.
 #include <deque>
