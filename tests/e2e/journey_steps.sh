@@ -43,8 +43,13 @@ answer_until_teenager() {
       [ "$(segment "$1-quiz-half" 5)" = empty ] || fail "after five answers segment 5 is filled"
     fi
   done
-  shot "$1-quiz-teenager"
-  [ "$(segment "$1-quiz-teenager" 0)" = empty ] || fail "a new teenager's bar is not empty"
+  # Growing up is celebrated over the quiz for about two seconds; the bar shows again after it.
+  local tries=0
+  until shot "$1-quiz-teenager" && [ "$(segment "$1-quiz-teenager" 0)" = empty ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || fail "a new teenager's bar is not empty"
+    sleep 1
+  done
   tap 765 64 # the quiz card's close icon
   home_shot "$1-home-teenager" || fail "closing the quiz did not go home"
 }
