@@ -230,6 +230,17 @@ SchoolClass ownedClass(Page& page)
     return *found;
 }
 
+PageData classData(const SchoolClass& schoolClass)
+{
+    PageData data;
+    data.set("id", schoolClass.id);
+    data.set("name", schoolClass.name);
+    data.set("code", schoolClass.code);
+    data.set("open", schoolClass.open);
+    data.set("children", std::to_string(schoolClass.children));
+    return data;
+}
+
 // ---- sign-in and sign-out ----
 
 void signInPage(Page& page)
@@ -238,15 +249,8 @@ void signInPage(Page& page)
         // The teacher's classes.
         PageData data = layout(page, page.text("myClasses"));
         PageList list;
-        for (const SchoolClass& schoolClass : page.services.classes.ofTeacher(page.session->account.id)) {
-            PageData item;
-            item.set("id", schoolClass.id);
-            item.set("name", schoolClass.name);
-            item.set("code", schoolClass.code);
-            item.set("open", schoolClass.open);
-            item.set("children", std::to_string(schoolClass.children));
-            list.push_back(item);
-        }
+        for (const SchoolClass& schoolClass : page.services.classes.ofTeacher(page.session->account.id))
+            list.push_back(classData(schoolClass));
         data.set("classes", list);
         sendHtml(page, 200, page.templates.render("classes", data));
         return;
@@ -465,17 +469,6 @@ void sortChildren(std::vector<ChildRow>& children, const std::string& key, bool 
     std::stable_sort(children.begin(), children.end(), [&](const ChildRow& a, const ChildRow& b) {
         return descending ? less(b, a) : less(a, b);
     });
-}
-
-PageData classData(const SchoolClass& schoolClass)
-{
-    PageData data;
-    data.set("id", schoolClass.id);
-    data.set("name", schoolClass.name);
-    data.set("code", schoolClass.code);
-    data.set("open", schoolClass.open);
-    data.set("children", std::to_string(schoolClass.children));
-    return data;
 }
 
 void classPage(Page& page, bool print)
