@@ -26,14 +26,14 @@ std::optional<ByteRange> singleByteRange(std::string_view header)
     header = trimmedBlanks(header);
     if (!header.starts_with(unit))
         return std::nullopt;
-    const std::string_view spec = trimmedBlanks(header.substr(unit.size()));
-    if (spec.find(',') != std::string_view::npos)
+    const std::string_view ranges = trimmedBlanks(header.substr(unit.size()));
+    if (ranges.find(',') != std::string_view::npos)
         return std::nullopt;
-    const auto dash = spec.find('-');
+    const auto dash = ranges.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    const std::string_view from = trimmedBlanks(spec.substr(0, dash));
-    const std::string_view to = trimmedBlanks(spec.substr(dash + 1));
+    const std::string_view from = trimmedBlanks(ranges.substr(0, dash));
+    const std::string_view to = trimmedBlanks(ranges.substr(dash + 1));
     ByteRange range;
     if (!from.empty() && !(range.first = number(from)))
         return std::nullopt;
