@@ -163,6 +163,15 @@ private Q_SLOTS:
                                           Json{{"id", "2"}, {"question", "saola/Newborn/1"}, {"right", false}, {"at", at}},
                                           Json{{"id", "3"}, {"question", "panda/Newborn/1"}, {"right", true}, {"at", at}}});
         QCOMPARE(m_server->call("POST", "/quiz/answers", Json{{"answers", answers}}, token).status, 200);
+        // And one whose name a spreadsheet would run as a formula.
+        QCOMPARE(m_server->call("POST", "/users/register",
+                                Json{{"username", "calc"}, {"password", "pass1234"}, {"fullName", "=1+1"},
+                                     {"rePassword", "pass1234"}}).status,
+                 200);
+        const std::string calcToken =
+            (*m_server->call("POST", "/users/login", Json{{"username", "calc"}, {"password", "pass1234"}}).envelope.value)["token"]
+                .get<std::string>();
+        QCOMPARE(m_server->call("POST", "/classes/join", Json{{"code", code}}, calcToken).status, 200);
 
         const std::string after = teacher.get(path)->body;
         QVERIFY(after.find("Tom &lt;b&gt;&amp;&lt;/b&gt;") != std::string::npos);
@@ -175,6 +184,8 @@ private Q_SLOTS:
         QCOMPARE(csv->get_header_value("Content-Type"), std::string("text/csv; charset=utf-8"));
         QVERIFY(csv->body.starts_with("\xEF\xBB\xBF"));
         QVERIFY2(csv->body.find("\"Tom <b>&</b>\",\"\",\"0\",\"1\",\"2\"") != std::string::npos, csv->body.c_str());
+        QVERIFY2(csv->body.find("\"'=1+1\"") != std::string::npos, csv->body.c_str());
+        QVERIFY(csv->body.find(",\"=1+1\"") == std::string::npos && csv->body.find("\n\"=1+1\"") == std::string::npos);
         QVERIFY(teacher.get(path + "/questions.csv")->body.find("saola/Newborn/1") != std::string::npos);
 
         // Another teacher finds nothing of it, and changes nothing.
