@@ -20,7 +20,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -45,7 +46,11 @@ using namespace asio::experimental::awaitable_operators;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+// Asio's own TLS stream: answers are written by send() below, a full record at a time.
+using TlsStream = asio::ssl::stream<beast::tcp_stream>;
+
+// The most plaintext one TLS record carries.
+constexpr std::size_t kRecordBytes = 16 * 1024;
 
 // Errors come back as values: a client going away is the normal end of a connection.
 constexpr auto kTuple = asio::as_tuple(asio::use_awaitable);
@@ -143,6 +148,16 @@ int coreCount()
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
+// One event loop per I/O thread, each connection served by one of them: a request's steps never
+// hand over to another thread (one loop shared through strands cost five futex calls a request).
+std::vector<std::unique_ptr<asio::io_context>> makeLoops(int count)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (int i = 0; i < count; ++i)
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
 } // namespace
 
 struct BackendServer::Impl {
@@ -151,8 +166,7 @@ struct BackendServer::Impl {
         : limits(limits),
           metrics(services.metrics),
           addresses(limits.connectionsPerAddress),
-          ioThreadCount(limits.ioThreads > 0 ? limits.ioThreads : coreCount()),
-          io(ioThreadCount),
+          loops(makeLoops(limits.ioThreads > 0 ? limits.ioThreads : coreCount())),
           storeWork(static_cast<std::size_t>(limits.storeThreads)),
           hashingWork(static_cast<std::size_t>(limits.hashingThreads > 0 ? limits.hashingThreads : coreCount()))
     {
@@ -187,10 +201,12 @@ struct BackendServer::Impl {
     Router router;
     // Declared before the I/O context: connections still open when it ends give their counts back.
     AddressLimits addresses;
-    const int ioThreadCount;
-    asio::io_context io;
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    // The first loop also accepts; each new connection goes to the next loop in turn.
+    asio::io_context& acceptingLoop() { return *loops.front(); }
+    std::size_t nextLoop = 0;
     asio::ssl::context tls{asio::ssl::context::tls_server};
-    tcp::acceptor acceptor{io};
+    tcp::acceptor acceptor{acceptingLoop()};
     // Declared after the I/O context, so destroyed (joined) first: their jobs refer to requests
     // that live in the connections' coroutines.
     asio::thread_pool storeWork;
@@ -201,10 +217,10 @@ struct BackendServer::Impl {
 
 asio::awaitable<void> BackendServer::Impl::acceptLoop()
 {
-    asio::steady_timer pause(io);
+    asio::steady_timer pause(acceptingLoop());
     for (;;) {
-        const asio::any_io_executor strand = asio::make_strand(io);
-        auto [error, socket] = co_await acceptor.async_accept(strand, kTuple);
+        asio::io_context& loop = *loops[nextLoop++ % loops.size()];
+        auto [error, socket] = co_await acceptor.async_accept(loop, kTuple);
         if (error) {
             if (!acceptor.is_open() || error == asio::error::operation_aborted)
                 co_return;
@@ -228,7 +244,7 @@ asio::awaitable<void> BackendServer::Impl::acceptLoop()
         }
         // Without TCP_NODELAY every keep-alive answer waits ~40 ms for the delayed ACK.
         socket.set_option(tcp::no_delay(true), ignored);
-        asio::co_spawn(strand, serve(std::move(socket), std::move(key), std::move(address)),
+        asio::co_spawn(loop, serve(std::move(socket), std::move(key), std::move(address)),
                        asio::detached);
     }
 }
@@ -386,22 +402,23 @@ asio::awaitable<bool> BackendServer::Impl::send(TlsStream& stream, const Request
                                                 Response& response, bool keepAlive,
                                                 Clock::time_point started)
 {
-    http::response<http::string_body> out;
-    out.version(11);
-    out.result(static_cast<unsigned>(response.status));
+    http::response<http::empty_body> head;
+    head.version(11);
+    head.result(static_cast<unsigned>(response.status));
     for (const auto& [name, value] : response.headers)
-        out.insert(name, value); // several Set-Cookie fields stay several
-    out.keep_alive(keepAlive);
-    out.body() = std::move(response.body);
-    out.prepare_payload();
-    boost::system::error_code error;
-    if (request.method == "HEAD") {
-        http::response_serializer<http::string_body> serializer(out);
-        std::tie(error, std::ignore) = co_await http::async_write_header(stream, serializer, kTuple);
-    } else {
-        // One buffer, so that small answers leave in one TLS record.
-        std::tie(error, std::ignore) = co_await http::async_write(stream, out, kTuple);
-    }
+        head.insert(name, value); // several Set-Cookie fields stay several
+    head.keep_alive(keepAlive);
+    const std::string_view body = response.content();
+    head.content_length(body.size());
+    // The header leaves with the body's first bytes in one record; the rest of the body is
+    // written from the answer itself (the catalogue's 100 KB is never copied), a record at a time.
+    std::string first = beast::buffers_to_string(http::fields::writer(head, head.version(), head.result_int()).get());
+    const std::size_t inFirst =
+        request.method == "HEAD" ? 0 : std::min(body.size(), kRecordBytes - std::min(kRecordBytes, first.size()));
+    first.append(body.substr(0, inFirst));
+    auto [error, written] = co_await asio::async_write(stream, asio::buffer(first), kTuple);
+    if (!error && request.method != "HEAD" && inFirst < body.size())
+        std::tie(error, written) = co_await asio::async_write(stream, asio::buffer(body.substr(inFirst)), kTuple);
     metrics.request(routeLabel(router, request.path), response.status,
                     logRequest(request, response.status, started));
     co_return !error;
@@ -434,7 +451,7 @@ int BackendServer::bind(const std::string& address, int port)
 {
     auto& acceptor = m_impl->acceptor;
     boost::system::error_code error;
-    tcp::resolver resolver(m_impl->io);
+    tcp::resolver resolver(m_impl->acceptingLoop());
     const auto found = resolver.resolve(address, std::to_string(port),
                                         tcp::resolver::passive | tcp::resolver::numeric_service, error);
     if (error || found.empty())
@@ -458,11 +475,13 @@ int BackendServer::bind(const std::string& address, int port)
 bool BackendServer::run()
 {
     Impl& impl = *m_impl;
-    asio::co_spawn(impl.io, impl.acceptLoop(), asio::detached);
-    const auto serveConnections = [&impl] {
+    asio::co_spawn(impl.acceptingLoop(), impl.acceptLoop(), asio::detached);
+    const auto serveConnections = [](asio::io_context& loop) {
+        // A loop without a connection yet keeps waiting for one, until stop().
+        const auto keepRunning = asio::make_work_guard(loop);
         for (;;) {
             try {
-                impl.io.run();
+                loop.run();
                 return;
             } catch (const std::exception& error) {
                 logLine(std::string("connection failed: ") + error.what());
@@ -470,9 +489,9 @@ bool BackendServer::run()
         }
     };
     std::vector<std::thread> threads;
-    for (int i = 1; i < impl.ioThreadCount; ++i)
-        threads.emplace_back(serveConnections);
-    serveConnections();
+    for (std::size_t i = 1; i < impl.loops.size(); ++i)
+        threads.emplace_back(serveConnections, std::ref(*impl.loops[i]));
+    serveConnections(impl.acceptingLoop());
     for (auto& thread : threads)
         thread.join();
     boost::system::error_code ignored;
@@ -495,7 +514,8 @@ bool BackendServer::run()
 
 void BackendServer::stop()
 {
-    m_impl->io.stop();
+    for (const auto& loop : m_impl->loops)
+        loop->stop();
 }
 
 } // namespace bf::server

@@ -15,7 +15,7 @@ void getAnimals(Services& services, const Request& request, Response& response)
 {
     const std::string language = chosenLanguage(request.header("Accept-Language"),
                                                 services.catalogue.languages(), Catalogue::kSeedLanguage);
-    answerEncoded(response, *services.catalogue.encodedAnswer(language));
+    answerEncoded(response, services.catalogue.encodedAnswer(language));
     response.setHeader("Content-Language", language);
     response.setHeader("Vary", "Accept-Language");
 }

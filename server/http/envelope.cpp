@@ -30,10 +30,10 @@ void answerValueWithBalance(Response& response, const Json& value, std::int64_t 
     response.setContent(encoded(APIResult::success(value, balance)), kJsonContentType);
 }
 
-void answerEncoded(Response& response, const std::string& body)
+void answerEncoded(Response& response, std::shared_ptr<const std::string> body)
 {
     response.status = 200;
-    response.setContent(body, kJsonContentType);
+    response.setContent(std::move(body), kJsonContentType);
 }
 
 void answerFailure(Response& response, int status, const std::string& description)

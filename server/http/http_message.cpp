@@ -62,6 +62,11 @@ std::string Response::header(std::string_view name) const
 
 void Response::setContent(std::string content, std::string_view contentType)
 {
+    setContent(std::make_shared<const std::string>(std::move(content)), contentType);
+}
+
+void Response::setContent(std::shared_ptr<const std::string> content, std::string_view contentType)
+{
     body = std::move(content);
     setHeader("Content-Type", std::string(contentType));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,12 +41,17 @@ struct Request {
 struct Response {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    // Shared and never changed once set: an answer kept in memory (the catalogue, 100 KB) goes
+    // out without a copy per request.
+    std::shared_ptr<const std::string> body;
 
     // Replaces a header of the same name.
     void setHeader(std::string_view name, std::string value);
     std::string header(std::string_view name) const;
     void setContent(std::string content, std::string_view contentType);
+    void setContent(std::shared_ptr<const std::string> content, std::string_view contentType);
+    // The body's bytes (empty when none was set).
+    std::string_view content() const { return body ? std::string_view(*body) : std::string_view(); }
 };
 
 } // namespace bf::server

@@ -11,6 +11,7 @@ import json, os, socket, ssl, subprocess, sys, tempfile, time, urllib.request
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
 
 server_binary, source = sys.argv[1], sys.argv[2]
 shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
@@ -47,6 +48,14 @@ def check(condition, what):
         raise AssertionError(what)
 
 
+def wait_for(condition, what):
+    """A click that submits a form returns before the next page has loaded on a busy machine."""
+    try:
+        WebDriverWait(driver, 30).until(lambda _: condition())
+    except Exception:
+        raise AssertionError(f"{what} (at {driver.current_url})")
+
+
 driver = None
 try:
     for _ in range(200):
@@ -74,11 +83,12 @@ try:
         driver.find_element(By.ID, "username").send_keys(user)
         driver.find_element(By.ID, "password").send_keys("chalk-and-board")
         driver.find_element(By.CSS_SELECTOR, "form[action='/class/sign-in'] button").click()
-        check("Sign out" in driver.page_source, f"{user} is signed in")
+        wait_for(lambda: "Sign out" in driver.page_source, f"{user} is signed in")
 
     sign_in("co.hoa")
     driver.find_element(By.ID, "new-name").send_keys("Lớp 3A")
     driver.find_element(By.CSS_SELECTOR, "form[action='/class/new'] button").click()
+    wait_for(lambda: driver.find_elements(By.ID, "join-code"), "the new class's page")
     class_url = driver.current_url
     code = driver.find_element(By.ID, "join-code").text
     check(len(code) == 8, "an 8-letter join code: " + code)
@@ -100,7 +110,8 @@ try:
 
     driver.get(class_url)
     rows = driver.find_elements(By.CSS_SELECTOR, "table.children tbody tr")
-    check([r.find_element(By.TAG_NAME, "td").text for r in rows] == ["Lê Minh Chi", "Trần Thị Bình"], "both children's rows")
+    names = [r.find_element(By.TAG_NAME, "td").text for r in rows]
+    check(names == ["Lê Minh Chi", "Trần Thị Bình"], f"both children's rows: {names}")
     check("Saola · Newborn, age 0" in rows[0].text, "the child's pet")
     questions = driver.find_elements(By.CSS_SELECTOR, "table.questions tbody tr")
     check(questions[0].get_attribute("data-question") == "saola/Newborn/1", "the most wrong question first")

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "accounts_fixture.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QSslCertificate>
@@ -98,6 +100,16 @@ void AccountsFixture::reset()
 QWidget* AccountsFixture::top() const
 {
     return Global::pages() ? Global::pages()->top() : nullptr;
+}
+
+QString AccountsFixture::situation() const
+{
+    QStringList parts{QStringLiteral("route ") + currentRoute()};
+    for (const DialogLayer* dialog : dialogs())
+        parts.append(QStringLiteral("dialog: ") + dialog->content().text);
+    parts.append(QStringLiteral("log:"));
+    parts.append(m_log->mid(std::max<qsizetype>(0, m_log->size() - 20)));
+    return parts.join(QLatin1Char('\n'));
 }
 
 bool AccountsFixture::waitForRoute(const QString& route, int timeoutMs) const

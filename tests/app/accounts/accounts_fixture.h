@@ -47,6 +47,8 @@ public:
 
     QWidget* top() const;
     QString currentRoute() const { return routeOf(top()); }
+    // The route, the open dialogs' texts and the log's last lines: what a failed wait prints.
+    QString situation() const;
     // Waits until the only page is the one of `route`.
     bool waitForRoute(const QString& route, int timeoutMs = 15'000) const;
     // Waits until no request is in flight.

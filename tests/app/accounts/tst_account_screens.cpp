@@ -31,9 +31,10 @@ template <class Page>
 Page* waitForTop(AccountsFixture& fixture)
 {
     Page* page = nullptr;
-    return QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 15'000)
-               ? page
-               : nullptr;
+    if (QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(fixture.top())) != nullptr; }, 15'000))
+        return page;
+    qWarning("%s", qPrintable(fixture.situation()));
+    return nullptr;
 }
 
 using Field = MakeAccountPage::Field;
