@@ -109,6 +109,9 @@ QString AccountsFixture::situation() const
         parts.append(QStringLiteral("dialog: ") + dialog->content().text);
     parts.append(QStringLiteral("log:"));
     parts.append(m_log->mid(std::max<qsizetype>(0, m_log->size() - 20)));
+    const QStringList served = m_server->output().split(QLatin1Char('\n'));
+    parts.append(QStringLiteral("server:"));
+    parts.append(served.mid(std::max<qsizetype>(0, served.size() - 20)));
     return parts.join(QLatin1Char('\n'));
 }
 
