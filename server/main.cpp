@@ -56,8 +56,9 @@ int migrate(const CommandLine& line, Database& target)
     SqliteDatabase home(sqliteFile(line.dataFolder), false);
     try {
         const MigrationCount copied = copyStore(home, target);
-        std::cout << "copied " << copied.accounts << " accounts, " << copied.pets << " pets and "
-                  << copied.placements << " placements\n";
+        std::cout << "copied " << copied.accounts << " accounts, " << copied.pets << " pets, "
+                  << copied.placements << " placements, " << copied.classes << " classes and "
+                  << copied.answers << " answers\n";
         return 0;
     } catch (const MigrationConflict& conflict) {
         std::cerr << "brackenfold-server: " << conflict.what() << "\n";

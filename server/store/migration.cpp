@@ -13,6 +13,7 @@ namespace {
 
 struct Rows {
     std::vector<std::vector<std::optional<std::string>>> users, tokens, pets, accessories;
+    std::vector<std::vector<std::optional<std::string>>> classes, members, answers, childDays, questionDays;
     std::vector<PetAccessory> placements;
 };
 
@@ -45,6 +46,17 @@ Rows readAll(Connection& connection)
                          8);
     rows.accessories = textRows(
         connection, "SELECT pet_id, accessory_id, owned_order, bound_order FROM pet_accessories", 4);
+    rows.classes = textRows(connection,
+                            "SELECT id, teacher_id, name, code, is_open, created_at FROM classes", 6);
+    rows.members = textRows(connection, "SELECT user_id, class_id, joined_at FROM class_members", 3);
+    rows.answers = textRows(connection,
+                            "SELECT user_id, id, class_id, question, is_right, answered_at, day, "
+                            "received_at FROM answers",
+                            8);
+    rows.childDays = textRows(
+        connection, "SELECT class_id, user_id, day, rights, wrongs, last_at FROM child_days", 6);
+    rows.questionDays = textRows(
+        connection, "SELECT class_id, question, day, rights, wrongs FROM question_days", 5);
     Statement select = connection.prepare(
         "SELECT animal_id, accessory_id, animal_stage, animal_stage_grow, width, x, y, rotate "
         "FROM placements ORDER BY rowid");
@@ -100,6 +112,14 @@ MigrationCount copyStore(Database& from, Database& to)
                 throw MigrationConflict("the database already has an account named "
                                         + taken.text(0) + "; nothing was copied");
         }
+        // Join codes are unique across the whole server, as children type them.
+        for (const auto& schoolClass : rows.classes) {
+            Statement taken = connection.prepare("SELECT code FROM classes WHERE id = ?1 OR code = ?2");
+            taken.bind(1, *schoolClass[0]).bind(2, *schoolClass[3]);
+            if (taken.step())
+                throw MigrationConflict("the database already has a class with the join code "
+                                        + taken.text(0) + "; nothing was copied");
+        }
         insertRows(connection,
                    "INSERT INTO users (id, username, full_name, password_hash, coin, is_admin, "
                    "created_at, is_teacher) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
@@ -116,10 +136,31 @@ MigrationCount copyStore(Database& from, Database& to)
                    rows.accessories, {false, false, true, true});
         for (const PetAccessory& placement : rows.placements)
             storePlacementRow(connection, placement);
+        insertRows(connection,
+                   "INSERT INTO classes (id, teacher_id, name, code, is_open, created_at) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                   rows.classes, {false, false, false, false, true, true});
+        insertRows(connection,
+                   "INSERT INTO class_members (user_id, class_id, joined_at) VALUES (?1, ?2, ?3)",
+                   rows.members, {false, false, true});
+        insertRows(connection,
+                   "INSERT INTO answers (user_id, id, class_id, question, is_right, answered_at, "
+                   "day, received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                   rows.answers, {false, false, false, false, true, true, true, true});
+        insertRows(connection,
+                   "INSERT INTO child_days (class_id, user_id, day, rights, wrongs, last_at) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                   rows.childDays, {false, false, true, true, true, true});
+        insertRows(connection,
+                   "INSERT INTO question_days (class_id, question, day, rights, wrongs) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5)",
+                   rows.questionDays, {false, false, true, true, true});
     });
     return {.accounts = rows.users.size(),
             .pets = rows.pets.size(),
-            .placements = rows.placements.size()};
+            .placements = rows.placements.size(),
+            .classes = rows.classes.size(),
+            .answers = rows.answers.size()};
 }
 
 } // namespace bf::server

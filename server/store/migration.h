@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Moves a home's SQLite data into a PostgreSQL database: every account (with its password hash,
-// coins, rights and sign-in tokens), pet and placement, in one transaction.
+// coins, rights and sign-in tokens), pet, placement, class (with its children) and recorded answer
+// (with its sums per day), in one transaction. Teachers sign in to the class page again.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@ struct MigrationCount {
     std::size_t accounts = 0;
     std::size_t pets = 0;
     std::size_t placements = 0;
+    std::size_t classes = 0;
+    std::size_t answers = 0;
 };
 
 // The target's catalogue seed must be imported first, so a later start does not lay the seed's

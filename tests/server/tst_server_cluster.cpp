@@ -2,6 +2,7 @@
 // Several server instances on one PostgreSQL database behave as one service: what one stores or
 // counts, the other sees at once; a database that goes away costs 503 answers, not a restart;
 // instances may start together; a home's SQLite data moves over whole.
+#include <QDateTime>
 #include <QProcess>
 #include <QTest>
 
@@ -300,6 +301,18 @@ private Q_SLOTS:
         home.call("POST", "/pets/accessory-bind", accessory, token);
         QCOMPARE(home.call("POST", "/animals/accessory", placement(42.5), token).status, 200);
         const auto pet = home.call("GET", "/pets?animal_id=saola", std::nullopt, token);
+        // Mai's class, a child in it and two of the child's answers.
+        QVERIFY(home.runCommand({QStringLiteral("grant-teacher"), QStringLiteral("mai")}));
+        QVERIFY(home.executeSql("INSERT INTO classes (id, teacher_id, name, code, is_open, created_at) "
+                                "SELECT 'class-3a', id, 'Lớp 3A', 'ACDEFGHJ', 1, 0 FROM users WHERE username = 'mai'"));
+        const std::string child = home.signUp("lan", "lan-pass");
+        QCOMPARE(home.call("POST", "/classes/join", Json{{"code", "ACDEFGHJ"}}, child).status, 200);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const Json answers = Json::array({Json{{"id", "a1"}, {"question", "saola/Newborn/1"}, {"right", true}, {"at", now - 60}},
+                                          Json{{"id", "a2"}, {"question", "saola/Newborn/2"}, {"right", false}, {"at", now}}});
+        QCOMPARE(home.call("POST", "/quiz/answers", Json{{"answers", answers}}, child).status, 200);
+        const char* sums = "SELECT (SELECT count(*) FROM child_days) || ' ' || (SELECT count(*) FROM question_days)";
+        const auto homeSums = home.queryTexts(sums);
         QCOMPARE(home.stop(), 0);
 
         ServerProcess district(m_content.path());
@@ -308,7 +321,8 @@ private Q_SLOTS:
                                   QStringLiteral("migrate")};
         const auto said = home.runCommand(migrate);
         QVERIFY(said);
-        QVERIFY2(said->endsWith(QStringLiteral("copied 1 accounts, 1 pets and 1 placements")), qPrintable(*said));
+        QVERIFY2(said->endsWith(QStringLiteral("copied 2 accounts, 1 pets, 1 placements, 1 classes and 2 answers")),
+                 qPrintable(*said));
         QVERIFY2(district.start(), qPrintable(district.output()));
         // The same password, token, coins, pet and placement; the right to edit too.
         const auto login = district.call("POST", "/users/login", Json{{"username", "MAI"}, {"password", "home-pass"}});
@@ -317,9 +331,13 @@ private Q_SLOTS:
         QCOMPARE(district.call("GET", "/pets?animal_id=saola", std::nullopt, token).body, pet.body);
         QCOMPARE_JSON(servedPlacement(district)["x"], 42.5);
         QCOMPARE(district.call("POST", "/animals/accessory", placement(1), token).status, 200);
+        // The child is still in the class, with the answers' sums the class page reads.
+        const auto mine = district.call("GET", "/classes/mine", std::nullopt, child);
+        QVERIFY2(mine.body.find("Lớp 3A") != std::string::npos, mine.body.c_str());
+        QCOMPARE(district.queryTexts(sums), homeSums);
         // A second run would duplicate the accounts: refused, nothing copied.
         QVERIFY(!home.runCommand(migrate));
-        QCOMPARE(district.queryTexts("SELECT count(*) FROM users"), std::vector<std::string>{"1"});
+        QCOMPARE(district.queryTexts("SELECT count(*) FROM users"), std::vector<std::string>{"2"});
         QCOMPARE(district.stop(), 0);
     }
 
