@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -86,6 +87,17 @@ void raiseFileLimit()
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+}
+
+// glibc returns an arena's free top to the system as soon as it passes 128 KiB, and raises its
+// mmap threshold after each large block freed; with dozens of connections writing at once, every
+// answer then faulted in fresh pages (a third of the CPU of /animals at 64 connections). A fixed
+// 1 MiB keeps the reuse and still gives memory back; blocks of 128 KiB and more (a login's
+// password hash) stay in their own mappings, freed at once.
+void tuneAllocator()
+{
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 128 << 10);
 }
 
 // The file's first line, without surrounding blanks; throws when there is none.
@@ -218,6 +230,7 @@ int main(int argc, char** argv)
     // Whatever this process creates (database, journal, folders) is its owner's alone, whoever
     // made the data folder and whatever the caller's umask.
     umask(077);
+    tuneAllocator();
     std::signal(SIGPIPE, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
