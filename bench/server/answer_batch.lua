@@ -1,13 +1,17 @@
 -- SPDX-License-Identifier: MIT
 -- POST quiz/answers with a batch of BENCH_BATCH (default 20) answers of the signed-in child whose
--- bearer token is BENCH_TOKEN, as the game sends its queue: every answer id new and, like the
+-- bearer token is BENCH_TOKEN (or of the next child of BENCH_TOKENS, separated by spaces, each
+-- request), as the game sends its queue: every answer id new and, like the
 -- game's UUIDs, starting with random digits (then BENCH_RUN, the wrk thread and a counter, which
 -- keep it unique), questions taken in turn from BENCH_QUESTIONS (the catalogue's keys, separated
 -- by spaces), every other answer right, all answered now.
 wrk.method = "POST"
 wrk.path = "/quiz/answers"
 wrk.headers["Content-Type"] = "application/json; charset=UTF-8"
-wrk.headers["Authorization"] = "Bearer " .. os.getenv("BENCH_TOKEN")
+local tokens = {}
+for token in string.gmatch(os.getenv("BENCH_TOKENS") or os.getenv("BENCH_TOKEN"), "%S+") do
+  table.insert(tokens, token)
+end
 
 local questions = {}
 for key in string.gmatch(os.getenv("BENCH_QUESTIONS"), "%S+") do
@@ -22,8 +26,11 @@ function setup(thread)
   thread:set("thread_number", next_thread)
 end
 
+local next_token = 0
 function init(args)
   math.randomseed(os.time() * 100 + thread_number)
+  -- Threads start at different children.
+  next_token = math.random(#tokens)
 end
 
 local sent = 0
@@ -37,5 +44,7 @@ function request()
                              math.random(0, 0x7fffffff), run, thread_number, n, questions[n % #questions + 1],
                              (n % 2 == 0) and "true" or "false", now)
   end
+  next_token = next_token % #tokens + 1
+  wrk.headers["Authorization"] = "Bearer " .. tokens[next_token]
   return wrk.format(nil, nil, nil, '{"answers":[' .. table.concat(items, ",") .. ']}')
 end

@@ -6,16 +6,16 @@ The server (cap on right answers off, as in run-bench) on a scratch data folder,
 scratch PostgreSQL cluster (scripts/postgres-scratch, fsync on); a teacher's class made through
 the teacher's page with 40 children in it and a school year of their answers in the store
 (class_page_bench.py's set-up; --empty: one child and no answers). Then, with one child's
-bearer token, wrk (THREADS threads, keep-alive TLS, --latency) against users/add-coin
-(add_coin.lua) and quiz/answers (answer_batch.lua: 20 new answers a request, questions from the
+bearer token (--senders N: the first N children's in turn, and add_coin_many.lua for add-coin),
+wrk (THREADS threads, keep-alive TLS, --latency) against users/add-coin (add_coin.lua) and quiz/answers (answer_batch.lua: 20 new answers a request, questions from the
 catalogue) at 8 and 64 connections, the two alternating ROUNDS times, each run with the load
 average before and after it, and what the server spent on each request of the run: CPU time
 (user + system, of the server and, on PostgreSQL, of the cluster's processes) and bytes written
-(the server's wchar: its store's WAL and pages, and the answers). Afterwards the answers the store holds are counted against the
+(the server's wchar: on SQLite its WAL and checkpoints, and the answers). Afterwards the answers the store holds are counted against the
 batches wrk saw acknowledged.
 
 usage: answer_batch_bench.py SERVER_BINARY [--store sqlite|postgres|both] [--duration 8s]
-                             [--rounds 2] [--threads 2] [--batch 20] [--empty]"""
+                             [--rounds 2] [--threads 2] [--batch 20] [--empty] [--senders 1]"""
 import argparse, os, re, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -25,15 +25,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def cpu_ticks(pids):
-    total = 0
+    """User + system clock ticks of each process, by its id."""
+    ticks = {}
     for pid in pids:
         try:
             with open(f"/proc/{pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
+            ticks[pid] = int(fields[11]) + int(fields[12])
         except FileNotFoundError:
             pass
-    return total
+    return ticks
 
 
 def written(pid):
@@ -63,10 +64,11 @@ def wrk(server, script, path, connections, arguments, env):
     command = ["wrk", f"-t{arguments.threads}", f"-c{connections}", f"-d{arguments.duration}", "--latency",
                "-s", os.path.join(HERE, script), f"https://localhost:{server.port}{path}"]
     before = load_average()
-    pids = store_pids(server)
-    ticks, bytes_out = cpu_ticks(pids), written(server.process.pid)
+    ticks, bytes_out = cpu_ticks(store_pids(server)), written(server.process.pid)
     out = subprocess.run(command, check=True, capture_output=True, text=True, env=dict(os.environ, **env)).stdout
-    ticks, bytes_out = cpu_ticks(pids) - ticks, written(server.process.pid) - bytes_out
+    # A database connection opened during the run spent all its time in it.
+    ticks = sum(now - ticks.get(pid, 0) for pid, now in cpu_ticks(store_pids(server)).items())
+    bytes_out = written(server.process.pid) - bytes_out
     after = load_average()
 
     def field(pattern):
@@ -88,23 +90,27 @@ def bench(binary, store, arguments):
     server = Server(binary, work, postgres=store == "postgres")
     try:
         connection = server.connect()
-        questions = question_ids(server, connection)
+        questions = question_ids(connection)
         class_id, _, tokens = make_class(server, connection, 1 if arguments.empty else 40)
         connection.close()
         if not arguments.empty:
             fill_answers(server, class_id, questions, 180, 50)
-        env = {"BENCH_TOKEN": tokens[0], "BENCH_QUESTIONS": " ".join(questions), "BENCH_BATCH": str(arguments.batch)}
+        senders = tokens[:max(1, arguments.senders)]
+        env = {"BENCH_TOKEN": tokens[0], "BENCH_TOKENS": " ".join(senders),
+               "BENCH_QUESTIONS": " ".join(questions), "BENCH_BATCH": str(arguments.batch)}
         print(f"{store}: {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}, wrk -t{arguments.threads} "
               f"-d{arguments.duration}, a batch of {arguments.batch} answers, "
               + ("one child in a class, no answers before" if arguments.empty else
-                 "one child of a class of 40 with a school year of answers"))
+                 "a class of 40 with a school year of answers")
+              + f", {len(senders)} {'child sends' if len(senders) == 1 else 'children send'}")
         print("| what | con | req/s | p50 | p99 | CPU / request | written / request | load average before -> after | errors |")
         print("|---|---|---|---|---|---|---|---|---|")
         batches = 0
         stored_before = int(server.query("SELECT count(*) FROM answers")[0][0])
         for connections in (8, 64):
             for round_number in range(arguments.rounds):
-                runs = [("users/add-coin", "add_coin.lua", "/users/add-coin"),
+                runs = [("users/add-coin", "add_coin.lua" if len(senders) == 1 else "add_coin_many.lua",
+                         "/users/add-coin"),
                         (f"quiz/answers x {arguments.batch}", "answer_batch.lua", "/quiz/answers")]
                 if round_number % 2:
                     runs.reverse()  # neither always runs first
@@ -131,6 +137,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--threads", type=int, default=2)
     parser.add_argument("--batch", type=int, default=20)
+    parser.add_argument("--senders", type=int, default=1, help="children whose tokens take turns")
     parser.add_argument("--empty", action="store_true", help="one child and no answers in the store before")
     arguments = parser.parse_args()
     for store in (["sqlite", "postgres"] if arguments.store == "both" else [arguments.store]):

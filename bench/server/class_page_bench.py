@@ -101,7 +101,7 @@ class Server:
         if self.cluster:
             subprocess.run([os.path.join(ROOT, "scripts/postgres-scratch"), "stop", self.cluster], check=False)
 
-    def sql(self, script, stdin_rows=None):
+    def sql(self, script):
         """Runs SQL on the store (psql for PostgreSQL, sqlite3 otherwise)."""
         if self.cluster:
             subprocess.run(["psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", self.uri, "-c", script],
@@ -125,7 +125,7 @@ def call(connection, method, path, body=None, headers=None):
     return answer.status, answer, answer.read()
 
 
-def api(server, connection, path, body, token=None):
+def api(connection, path, body, token=None):
     headers = {"Content-Type": "application/json"}
     if token:
         headers["Authorization"] = "Bearer " + token
@@ -149,7 +149,7 @@ def hidden_csrf(html):
     return found.group(1).decode()
 
 
-def question_ids(server, connection):
+def question_ids(connection):
     status, _, data = call(connection, "GET", "/animals")
     ids = []
     for kind in json.loads(data)["value"]:
@@ -191,17 +191,15 @@ def make_class(server, connection, children):
     status, _, html = call(connection, "GET", location, headers=headers)
     code = re.search(rb'id="join-code"[^>]*>([^<]+)<', html).group(1).decode()
     tokens = []
-    animals = ["saola", "panda", "tiger", "elephant"]
+    status, _, data = call(connection, "GET", "/animals")
+    kinds = [kind["id"] for kind in json.loads(data)["value"]]
     for number in range(children):
         user = f"child.{number:02d}"
-        api(server, connection, "/users/register", {"username": user, "password": "pass1234",
-                                                    "rePassword": "pass1234", "fullName": f"Nguyễn Văn {number:02d}"})
-        token = api(server, connection, "/users/login", {"username": user, "password": "pass1234"})["token"]
-        api(server, connection, "/classes/join", {"code": code}, token)
-        try:
-            api(server, connection, "/pets/add", {"animalId": animals[number % len(animals)], "name": "Bông"}, token)
-        except RuntimeError:
-            api(server, connection, "/pets/add", {"animalId": "saola", "name": "Bông"}, token)
+        api(connection, "/users/register", {"username": user, "password": "pass1234",
+                                            "rePassword": "pass1234", "fullName": f"Nguyễn Văn {number:02d}"})
+        token = api(connection, "/users/login", {"username": user, "password": "pass1234"})["token"]
+        api(connection, "/classes/join", {"code": code}, token)
+        api(connection, "/pets/add", {"animalId": kinds[number % len(kinds)], "name": "Bông"}, token)
         tokens.append(token)
     return class_id, headers, tokens
 
@@ -284,7 +282,7 @@ def bench(binary, store, arguments):
     server = Server(binary, work, postgres=store == "postgres")
     try:
         connection = server.connect()
-        questions = question_ids(server, connection)
+        questions = question_ids(connection)
         class_id, headers, _ = make_class(server, connection, arguments.children)
         connection.close()
         print(f"{store}: {arguments.children} children, {arguments.days} days x {arguments.answers} answers, "
