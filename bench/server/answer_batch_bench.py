@@ -7,18 +7,20 @@ scratch PostgreSQL cluster (scripts/postgres-scratch, fsync on); a teacher's cla
 the teacher's page with 40 children in it and a school year of their answers in the store
 (class_page_bench.py's set-up; --empty: one child and no answers). Then, with one child's
 bearer token (--senders N: the first N children's in turn, and add_coin_many.lua for add-coin),
-wrk (THREADS threads, keep-alive TLS, --latency) against users/add-coin (add_coin.lua) and quiz/answers (answer_batch.lua: 20 new answers a request, questions from the
-catalogue) at 8 and 64 connections, the two alternating ROUNDS times, each run with the load
-average before and after it, and what the server spent on each request of the run: CPU time
-(user + system, of the server and, on PostgreSQL, of the cluster's processes) and bytes written
-(the server's wchar: on SQLite its WAL and checkpoints, and the answers). Afterwards the answers the store holds are counted against the
-batches wrk saw acknowledged.
+wrk (THREADS threads, keep-alive TLS, --latency) against users/add-coin (add_coin.lua) and
+quiz/answers (answer_batch.lua: 20 new answers a request, questions from the catalogue) at 8 and
+64 connections, the two alternating ROUNDS times, each run with the load average before and after
+it, and what the server spent on each request of the run: CPU time (user + system, of the server
+and, on PostgreSQL, of the cluster's processes) and bytes written (the server's wchar: on SQLite
+its WAL and checkpoints, and the answers). Afterwards the answers the store holds are counted
+against the batches wrk saw acknowledged.
 
 usage: answer_batch_bench.py SERVER_BINARY [--store sqlite|postgres|both] [--duration 8s]
                              [--rounds 2] [--threads 2] [--batch 20] [--empty] [--senders 1]"""
 import argparse, os, re, subprocess, sys, tempfile, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from class_page_bench import Server, fill_answers, load_average, make_class, question_ids  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
