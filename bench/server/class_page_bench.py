@@ -14,7 +14,8 @@ DAYS days ending today, ANSWERS answers per child and day at times spread over t
 with the per-child-and-day and per-question-and-day sums made from them by the same sums the
 server keeps. PostgreSQL then gets VACUUM ANALYZE, as autovacuum would have done long before.
 
-Then GET /class/ID, its children.csv and questions.csv, RUNS times each on one keep-alive
+Then GET /class/ID, its children.csv and questions.csv, and one child's page (its days and last
+100 answers, the one page that reads the answers themselves), RUNS times each on one keep-alive
 connection, reporting the server's own time (its request log line ends in "<n> ms") and the
 client's wall time, with the load average before and after.
 
@@ -253,7 +254,9 @@ def fill_answers(server, class_id, questions, days, per_day, seed=31):
 def time_pages(server, class_id, headers, runs):
     connection = server.connect()
     call(connection, "GET", "/health")  # the TLS handshake, outside the timed requests
-    paths = [f"/class/{class_id}", f"/class/{class_id}/children.csv", f"/class/{class_id}/questions.csv"]
+    child = server.query(f"SELECT user_id FROM class_members WHERE class_id = '{class_id}' ORDER BY user_id LIMIT 1")[0][0]
+    paths = [f"/class/{class_id}", f"/class/{class_id}/children.csv", f"/class/{class_id}/questions.csv",
+             f"/class/{class_id}/child/{child}"]
     before = {path: len(server.log_times("GET", path)) for path in paths}
     client = {path: [] for path in paths}
     sizes = {}
@@ -269,7 +272,7 @@ def time_pages(server, class_id, headers, runs):
     time.sleep(0.2)
     for path in paths:
         logged = server.log_times("GET", path)[before[path]:]
-        print(f"  GET {path.replace(class_id, 'ID')} ({sizes[path]:,} bytes), {runs} times:")
+        print(f"  GET {path.replace(class_id, 'ID').replace(child, 'CHILD')} ({sizes[path]:,} bytes), {runs} times:")
         print(f"    server (request log): {', '.join(f'{t:.1f}' for t in logged)} ms; "
               f"median {statistics.median(logged):.1f}, max {max(logged):.1f}")
         print(f"    client (wall):        {', '.join(f'{t:.1f}' for t in client[path])} ms; "
