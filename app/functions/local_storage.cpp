@@ -150,6 +150,18 @@ QFuture<std::optional<bf::User>> LocalStorage::getUser()
     return getData(StorageType::User).then(&recordFromStoredText<bf::User>);
 }
 
+QFuture<std::optional<bool>> LocalStorage::updateSameUser(const bf::User& user)
+{
+    const QString keyText = storageKey(StorageType::User);
+    bf::logLine(keyText.toStdString());
+    return runOnStore<std::optional<bool>>([keyText, user, text = storedTextOf(user)](TextStore& store) {
+        const std::optional<bf::User> stored = recordFromStoredText<bf::User>(store.read(keyText));
+        if (!stored || !stored->hasToken() || stored->token != user.token)
+            return std::optional<bool>(true);
+        return std::optional<bool>(store.write(keyText, text));
+    });
+}
+
 QFuture<std::optional<bool>> LocalStorage::setMyPet(const bf::MyPets& pet)
 {
     return setData(StorageType::MyPet, storedTextOf(pet));

@@ -30,6 +30,10 @@ public:
     // None stores the text null: a signed-out player, the key stays.
     static QFuture<std::optional<bool>> setUser(const std::optional<bf::User>& user);
     static QFuture<std::optional<bf::User>> getUser();
+    // Stores `user` only while the stored player is the same account (the same token), in one
+    // step of the store's queue: an answer that arrives once a sign-out has begun never signs the
+    // player in again. True also when the stored player had changed and nothing was written.
+    static QFuture<std::optional<bool>> updateSameUser(const bf::User& user);
 
     static QFuture<std::optional<bool>> setMyPet(const bf::MyPets& pet);
 

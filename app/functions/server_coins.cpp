@@ -36,7 +36,7 @@ void refreshServerBalance()
                     showServerBalance(*account->coin);
                     // The signed-in player as held in memory, token and all: a screen's controller
                     // may still be an earlier player's while the start route decides.
-                    LocalStorage::saved(LocalStorage::setUser(*Global::user));
+                    LocalStorage::saved(LocalStorage::updateSameUser(*Global::user));
                 },
                 [] { bf::logLine("The account's balance could not be fetched; the stored one stays"); });
 }

@@ -178,6 +178,38 @@ private Q_SLOTS:
         QCOMPARE(read(StorageType::User), std::nullopt);
     }
 
+    // A background answer (the server's balance) updates the stored player only while it is still
+    // the same account: queued behind a sign-out it never signs the player in again.
+    void anUpdateOfTheSameUserNeverOutlivesASignOut_data()
+    {
+        // The stored player before the update: signed out (null), or one with this token ("" for
+        // a player without account), holding 10 coins.
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<QString>("storedToken");
+        QTest::addColumn<int>("expectedCoins"); // -1: still signed out
+        QTest::newRow("still signed in") << false << "t1" << 50;
+        QTest::newRow("signed out before") << true << "" << -1;
+        QTest::newRow("another account") << false << "t2" << 10;
+        QTest::newRow("a player without account") << false << "" << 10;
+    }
+
+    void anUpdateOfTheSameUserNeverOutlivesASignOut()
+    {
+        QFETCH(bool, signedOut);
+        QFETCH(QString, storedToken);
+        QFETCH(int, expectedCoins);
+        bf::User first{.coin = 10};
+        if (!storedToken.isEmpty())
+            first.token = storedToken.toStdString();
+        LocalStorage::setUser(signedOut ? std::nullopt : std::optional(first));
+        // Queued in the same turn as the write before it, as an answer arriving mid sign-out is.
+        QVERIFY(awaitResult(LocalStorage::updateSameUser(bf::User{.token = "t1", .coin = 50})).value_or(false));
+        const std::optional<bf::User> stored = awaitResult(LocalStorage::getUser());
+        QCOMPARE(stored.has_value(), expectedCoins >= 0);
+        if (stored)
+            QCOMPARE(stored->coin, std::optional<std::int64_t>(expectedCoins));
+    }
+
     void aDamagedStoreIsMovedAsideAndReplaced_data()
     {
         QTest::addColumn<QByteArray>("damage"); // "garbage": not a database; "pages": broken pages
