@@ -61,6 +61,13 @@ struct ShellFixture {
         QVERIFY(QTest::qWaitForWindowExposed(root.get()));
     }
 
+    // The root goes first, then the controllers its screens registered.
+    void stop()
+    {
+        root.reset();
+        ControllerRegistry::clear();
+    }
+
     PageStack* pages() const { return root->pages(); }
     QString topName() const { return pages()->top() ? pages()->top()->objectName() : QString(); }
 };

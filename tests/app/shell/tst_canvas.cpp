@@ -26,11 +26,7 @@ private Q_SLOTS:
         });
         shell.start();
     }
-    void cleanup()
-    {
-        shell.root.reset();
-        ControllerRegistry::clear();
-    }
+    void cleanup() { shell.stop(); }
 
     void canvasFitsTheWindow_data()
     {

@@ -60,11 +60,7 @@ class ComponentsTest : public QObject {
 
 private Q_SLOTS:
     void init() { shell.start(); }
-    void cleanup()
-    {
-        shell.root.reset();
-        ControllerRegistry::clear();
-    }
+    void cleanup() { shell.stop(); }
 
     void fixedImagePlacesItsChildAndLogsOnce()
     {

@@ -76,11 +76,7 @@ private Q_SLOTS:
         shell.start();
         ControllerRegistry::put(std::make_shared<UserController>(bf::User{.fullName = "Lan", .coin = 35}));
     }
-    void cleanup()
-    {
-        shell.root.reset();
-        ControllerRegistry::clear();
-    }
+    void cleanup() { shell.stop(); }
 
     void withAMessage()
     {

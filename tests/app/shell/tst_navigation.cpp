@@ -15,11 +15,7 @@ private Q_SLOTS:
         Routes::add(u"/ChooseAnimalPage", [] { return namedPage(QStringLiteral("choose")); });
         shell.start();
     }
-    void cleanup()
-    {
-        shell.root.reset();
-        ControllerRegistry::clear();
-    }
+    void cleanup() { shell.stop(); }
 
     void startsOnTheStartRoute()
     {

@@ -27,11 +27,7 @@ class OverlaysTest : public QObject {
 
 private Q_SLOTS:
     void init() { shell.start(); }
-    void cleanup()
-    {
-        shell.root.reset();
-        ControllerRegistry::clear();
-    }
+    void cleanup() { shell.stop(); }
 
     void counterNeverGoesBelowZero()
     {
