@@ -660,8 +660,10 @@ void addClassPageRoutes(Router& router, Services& services)
         sendContainedFile(request, response, folder, "class.css", "text/css; charset=utf-8");
         setPageHeaders(response);
     });
+    // Debian's package links a font that Debian already ships to its copy under /usr/share/fonts.
     router.get(R"(/class/static/fonts/([A-Za-z0-9-]+\.ttf))", [folder](const Request& request, Response& response) {
-        sendContainedFile(request, response, folder / "fonts", request.matches.at(1), "font/ttf");
+        sendContainedFile(request, response, folder / "fonts", request.matches.at(1), "font/ttf",
+                          "/usr/share/fonts");
         setPageHeaders(response);
     });
     router.get("/class/", route(signInPage));

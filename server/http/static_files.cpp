@@ -40,15 +40,21 @@ bool etagMatches(const std::string& header, const std::string& etag)
 } // namespace
 
 std::optional<std::string> readContainedFile(const std::filesystem::path& folder,
-                                             const std::filesystem::path& name)
+                                             const std::filesystem::path& name,
+                                             const std::filesystem::path& shared)
 {
     std::error_code error;
     const auto root = std::filesystem::canonical(folder, error);
     if (error)
         return std::nullopt;
     const auto file = std::filesystem::canonical(root / name, error);
-    if (error || !isInside(root, file) || !std::filesystem::is_regular_file(file, error))
+    if (error || !std::filesystem::is_regular_file(file, error))
         return std::nullopt;
+    if (!isInside(root, file)) {
+        const auto sharedRoot = shared.empty() ? shared : std::filesystem::canonical(shared, error);
+        if (sharedRoot.empty() || error || !isInside(sharedRoot, file))
+            return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -59,9 +65,9 @@ std::optional<std::string> readContainedFile(const std::filesystem::path& folder
 
 void sendContainedFile(const Request& request, Response& response,
                        const std::filesystem::path& folder, const std::filesystem::path& name,
-                       const char* contentType)
+                       const char* contentType, const std::filesystem::path& shared)
 {
-    auto bytes = readContainedFile(folder, name);
+    auto bytes = readContainedFile(folder, name, shared);
     if (!bytes) {
         answerFailure(response, 404, "No such file");
         return;

@@ -4,6 +4,7 @@
 #include "raw_tls_connection.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -51,6 +52,13 @@ ContentFixture::ContentFixture()
     writeFile(QStringLiteral("secret.png"), QByteArray("secret"));
     QFile::link(m_dir.filePath(QStringLiteral("secret.png")),
                 m_dir.filePath(QStringLiteral("Images/panda/leak.png")));
+    QFile::link(m_dir.filePath(QStringLiteral("secret.png")),
+                m_dir.filePath(QStringLiteral("pages/class/fonts/Leak.ttf")));
+    // A font linked to the system's copy, as Debian's package links Quicksand.
+    QDirIterator systemFonts(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+    if (systemFonts.hasNext())
+        QFile::link(systemFonts.next(), m_dir.filePath(QStringLiteral("pages/class/fonts/System-Font.ttf")));
 }
 
 void ContentFixture::writeFile(const QString& relative, const QByteArray& bytes) const

@@ -57,6 +57,7 @@ private Q_SLOTS:
         QTest::newRow("encoded slash") << "/Images/panda/..%2f..%2fsecret.png";
         QTest::newRow("kind dot-dot") << "/Images/../secret.png";
         QTest::newRow("symlink out") << "/Images/panda/leak.png";
+        QTest::newRow("font symlink out") << "/class/static/fonts/Leak.ttf";
         QTest::newRow("unknown kind") << "/Images/dragon/adult_3.png";
         QTest::newRow("upper case") << "/Images/panda/ADULT_3.png";
         QTest::newRow("missing") << "/Images/panda/adult_9.png";
@@ -73,6 +74,16 @@ private Q_SLOTS:
         QVERIFY2(reply.status == 404 || reply.status == 400, std::to_string(reply.status).c_str());
         QVERIFY(reply.body.find("secret") == std::string::npos);
         QVERIFY(reply.body.find("root:") == std::string::npos);
+    }
+
+    void pageFontsAreServedFromTheSystemsCopy()
+    {
+        const auto own = m_server->call("GET", "/class/static/fonts/Baloo2-ExtraBold.ttf");
+        QCOMPARE(own.status, 200);
+        QCOMPARE(header(own, "Content-Type"), std::string("font/ttf"));
+        const auto linked = m_server->call("GET", "/class/static/fonts/System-Font.ttf");
+        QCOMPARE(linked.status, 200);
+        QVERIFY(linked.body.size() > 1000);
     }
 
     void oembedDescribesTheCataloguesVideos()
