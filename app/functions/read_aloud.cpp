@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "functions/read_aloud.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QLocale>
 
 #include "log.h"
+#include "platform/freed_memory.h"
 #include "platform/language.h"
-#include "platform/qt_speech_engine.h"
+#include "platform/speechd_engine.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ QLocale localeOf(const QString& language)
 
 struct Voice {
     ReadAloud::EngineFactory factory = [](const QString& language) {
-        return std::make_unique<QtSpeechEngine>(localeOf(language));
+        return std::make_unique<SpeechdEngine>(localeOf(language));
     };
     std::shared_ptr<SpeechEngine> engine;
     Subscription unavailableLog;
@@ -38,9 +41,12 @@ std::shared_ptr<SpeechEngine> ReadAloud::engine()
     if (v.engine)
         return v.engine;
     v.engine = v.factory(language::current());
-    const auto logWhy = [engine = v.engine.get()](const SpeechEngine::State& now) {
+    auto logWhy = [engine = v.engine.get(), started = false](const SpeechEngine::State& now) mutable {
         if (now == SpeechEngine::State::Unavailable)
             bf::logLine("Read aloud: not offered, " + engine->whyUnavailable().toStdString());
+        // Finding the voice went through every voice speech-dispatcher has, and let go of them.
+        if (now != SpeechEngine::State::Starting && !std::exchange(started, true))
+            releaseFreedMemorySoon();
     };
     logWhy(v.engine->state.value()); // an engine that knows at once
     v.unavailableLog = v.engine->state.subscribe(logWhy);

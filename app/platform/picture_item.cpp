@@ -111,7 +111,7 @@ void PictureItem::useSource(std::shared_ptr<PictureSource> source)
 {
     prepareGeometryChange();
     m_source = std::move(source);
-    m_rendered = QPixmap();
+    m_rendered = QImage();
     setTransformOriginPoint(boundingRect().center());
     update();
 }
@@ -154,7 +154,7 @@ QSizeF PictureItem::size() const
 void PictureItem::setTint(std::optional<QColor> colour)
 {
     m_tint = colour;
-    m_rendered = QPixmap();
+    m_rendered = QImage();
     update();
 }
 
@@ -197,9 +197,9 @@ void PictureItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
             tint.fillRect(picture.rect(), *m_tint);
         }
-        m_rendered = QPixmap::fromImage(std::move(picture));
+        m_rendered = std::move(picture);
         m_renderedPart = sourceRect;
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawPixmap(target, m_rendered, QRectF(m_rendered.rect()));
+    painter->drawImage(target, m_rendered, QRectF(m_rendered.rect()));
 }

@@ -9,7 +9,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QUrl>
 
@@ -69,7 +69,7 @@ private:
     std::shared_ptr<PictureSource> m_source;
     // What the last paint drew, kept for as long as the item shows that part at that pixel size
     // (tint included): one rendering per picture on screen, let go with the item.
-    QPixmap m_rendered;
+    QImage m_rendered;
     QRectF m_renderedPart;
     QString m_assetPath;
     std::optional<qreal> m_width;

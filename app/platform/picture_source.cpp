@@ -2,6 +2,7 @@
 #include "platform/picture_source.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QResource>
 #include <QSvgRenderer>
 
 #include "log.h"
@@ -37,6 +39,13 @@ QByteArray formatHint(const QString& key)
     return QFileInfo(key.section(QLatin1Char('?'), 0, 0)).suffix().toLower().toLatin1();
 }
 
+// An opaque picture keeps three bytes a pixel instead of four: a full-window background is 4.8 MB
+// rather than 6.4 at 1600 × 1000, and it paints the same colours.
+QImage::Format paintedFormat(const QImage& image)
+{
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888;
+}
+
 QImage read(const QByteArray& encoded, const QByteArray& format, bool detectFormat)
 {
     QBuffer buffer;
@@ -58,7 +67,22 @@ QImage decode(const QByteArray& encoded, const QString& key)
         image = read(encoded, format, true);
     if (image.isNull())
         return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image.convertToFormat(paintedFormat(image));
+}
+
+// A compiled-in asset stored uncompressed is read in place, in the program's own mapped pages:
+// a copy on the heap would stay for as long as the picture may be decoded again.
+std::optional<QByteArray> assetBytes(const QString& path)
+{
+    if (const QResource resource(path); resource.isValid()) {
+        QByteArray bytes = resource.uncompressedData();
+        if (!bytes.isNull()) // null: a folder, or data that does not decompress
+            return bytes;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 } // namespace
@@ -70,12 +94,12 @@ std::shared_ptr<PictureSource> PictureSource::fromAsset(const QString& assetPath
     const QString resource = assets::resourcePath(assetPath);
     if (auto shared = assetSources()[resource].lock())
         return shared;
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = assetBytes(resource);
+    if (!bytes) {
         bf::logLine("picture: no asset " + assetPath.toStdString());
         return nullptr;
     }
-    auto source = fromBytes(file.readAll(), resource);
+    auto source = fromBytes(*bytes, resource);
     if (!source)
         bf::logLine("picture: cannot decode " + assetPath.toStdString());
     else
@@ -142,5 +166,7 @@ QImage PictureSource::rendered(const QRectF& sourceRect, QSize pixelSize) const
         bitmap = bitmap.copy(part);
     if (bitmap.size() == pixelSize)
         return bitmap;
-    return bitmap.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Smooth scaling works in four bytes a pixel.
+    return bitmap.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(paintedFormat(bitmap));
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A voice that reads texts aloud in one language. The game speaks through QtSpeechEngine; tests
+// A voice that reads texts aloud in one language. The game speaks through SpeechdEngine; tests
 // use a double.
 #pragma once
 

@@ -182,12 +182,14 @@ int main(int argc, char* argv[])
     std::printf("speech_ready %d\n", int(ReadAloud::engine()->state.value() == SpeechEngine::State::Ready));
     QTest::qWait(2000);
     std::printf("home_kb %ld\n", bench::residentKilobytes());
+    std::fflush(stdout); // read as it comes by whoever watches the run
 
     for (HomeControl control : kScreens)
         visit(control);
     playQuiz(1);
     QTest::qWait(2000);
     std::printf("warm_kb %ld\n", bench::residentKilobytes());
+    std::fflush(stdout); // read as it comes by whoever watches the run
 
     for (int round = 1; round < visits; ++round)
         for (HomeControl control : kScreens)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How quickly the quiz answers a tap with a voice or a sound.
-//   speech  a click on the quiz card's speaker button → the engine reports that it speaks (Qt
-//           TextToSpeech, speech-dispatcher with espeak-ng, started for the bench with ALSA's
+//   speech  a click on the quiz card's speaker button → the engine reports that it speaks
+//           (speech-dispatcher with espeak-ng, started for the bench with ALSA's
 //           null device as its sound card), in English and in Vietnamese;
 //   sound   a click on an answer row → the QSoundEffect of the right/wrong sound plays, and →
 //           the sound is heard at the sound server: its first non-silent sample read back from
@@ -233,8 +233,6 @@ int main(int argc, char* argv[])
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const bool vietnamese = argc > 2 && QLatin1String(argv[2]) == QLatin1String("vi");
     const bool twoVoices = argc > 3 && QLatin1String(argv[3]) == QLatin1String("two");
-    // As the game's start-up does: Qt's speech plugin starts on the default locale's voice.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     FontRegistry::registerBundledFonts();
     Global::init();
     if (vietnamese && !language::install(QStringLiteral("vi")))

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A speech-dispatcher of one's own for tests and benchmarks, in a temporary folder, with
-// SPEECHD_ADDRESS pointing Qt's plugin (libspeechd) at it instead of the desktop's daemon. Its
+// SPEECHD_ADDRESS pointing libspeechd at it instead of the desktop's daemon. Its
 // voices are espeak-ng's, either
 //   - all of them through the espeak-ng module, as a desktop has them: ALSA's null device as the
 //     sound card. Listing its 13,000 voices and variants takes seconds (minutes under the
-//     sanitizers), which Qt's plugin does when an engine starts; or
+//     sanitizers), which an engine does as it starts to find its voice; or
 //   - an English and a Vietnamese one through the generic module, which runs espeak-ng for each
 //     text and drops the sound: an engine starts at once, also under the sanitizers.
 #pragma once
@@ -15,7 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextToSpeech>
 
 class PrivateSpeechDispatcher {
 public:
@@ -41,8 +40,6 @@ public:
             return QStringLiteral("speech-dispatcher is not installed (scripts/install-deps installs it)");
         if (voices == Voices::All && (!QFile::exists(QString::fromLatin1(kModule)) || !QFile::exists(QString::fromLatin1(kModuleConf))))
             return QStringLiteral("speech-dispatcher's espeak-ng module is not installed (speech-dispatcher-espeak-ng)");
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            return QStringLiteral("Qt's speech-dispatcher plugin is not installed (qt6-speech-speechd-plugin)");
         if (voices == Voices::EnglishAndVietnamese && QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty())
             return QStringLiteral("espeak-ng is not installed (scripts/install-deps installs it)");
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("modules")))

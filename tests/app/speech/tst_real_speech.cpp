@@ -6,7 +6,7 @@
 // cannot be started, the test says why and skips.
 #include <QTest>
 
-#include "platform/qt_speech_engine.h"
+#include "platform/speechd_engine.h"
 #include "private_speech_dispatcher.h"
 
 using State = SpeechEngine::State;
@@ -24,8 +24,6 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // As the game's start-up does: Qt's plugin starts on the default locale's voice.
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_daemon = std::make_unique<PrivateSpeechDispatcher>();
         const QString why = m_daemon->start(PrivateSpeechDispatcher::Voices::EnglishAndVietnamese);
         if (!why.isEmpty())
@@ -47,7 +45,7 @@ private Q_SLOTS:
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, sentence);
-        QtSpeechEngine engine(locale);
+        SpeechdEngine engine(locale);
         std::vector<State> seen;
         Subscription watch = engine.state.subscribe([&](const State& now) { seen.push_back(now); });
         QTRY_VERIFY_WITH_TIMEOUT(engine.state.value() != State::Starting, kStartMs);
@@ -64,10 +62,10 @@ private Q_SLOTS:
 
     void languageWithoutAVoiceIsRefusedWithTheReason()
     {
-        QtSpeechEngine engine(QLocale(QLocale::Tibetan));
+        SpeechdEngine engine(QLocale(QLocale::Tibetan));
         QTRY_VERIFY_WITH_TIMEOUT(engine.state.value() != State::Starting, kStartMs);
         QCOMPARE(engine.state.value(), State::Unavailable);
-        QCOMPARE(engine.whyUnavailable(), QStringLiteral("the speechd engine has no Tibetan voice"));
+        QCOMPARE(engine.whyUnavailable(), QStringLiteral("speech-dispatcher has no Tibetan voice"));
         engine.say(QStringLiteral("Nothing")); // ignored, without waiting
     }
 };
