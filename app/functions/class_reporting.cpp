@@ -5,10 +5,10 @@
 #include <QDateTime>
 #include <QException>
 #include <QPromise>
-#include <QUuid>
 
 #include "api/api.h"
 #include "api/services/classes_provider.h"
+#include "functions/answer_id.h"
 #include "functions/global.h"
 #include "functions/local_storage.h"
 #include "functions/stored_record.h"
@@ -196,8 +196,9 @@ void ClassReporting::recordAnswer(const bf::QuestionsBean& question, bool right)
     const std::optional<std::string> account = currentAccount();
     if (!account)
         return;
-    queue().add(*account, bf::QuizAnswer{.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    queue().add(*account, bf::QuizAnswer{.id = timeOrderedAnswerId(now).toStdString(),
                                          .question = question.id,
                                          .right = right,
-                                         .at = QDateTime::currentSecsSinceEpoch()});
+                                         .at = now.toSecsSinceEpoch()});
 }

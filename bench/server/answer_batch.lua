@@ -1,9 +1,9 @@
 -- SPDX-License-Identifier: MIT
 -- POST quiz/answers with a batch of BENCH_BATCH (default 20) answers of the signed-in child whose
 -- bearer token is BENCH_TOKEN (or of the next child of BENCH_TOKENS, separated by spaces, each
--- request), as the game sends its queue: every answer id new and, like the
--- game's UUIDs, starting with random digits (then BENCH_RUN, the wrk thread and a counter, which
--- keep it unique), questions taken in turn from BENCH_QUESTIONS (the catalogue's keys, separated
+-- request), as the game sends its queue: every answer id new and, like the game's UUIDs of
+-- version 7, starting with the time in milliseconds and random digits (then BENCH_RUN, the wrk
+-- thread and a counter, which keep it unique), questions taken in turn from BENCH_QUESTIONS (the catalogue's keys, separated
 -- by spaces), every other answer right, all answered now.
 wrk.method = "POST"
 wrk.path = "/quiz/answers"
@@ -40,8 +40,10 @@ function request()
   local items = {}
   for i = 1, batch do
     local n = (sent - 1) * batch + i
-    items[i] = string.format('{"id":"%08x-%s-%d-%d","question":"%s","right":%s,"at":%d}',
-                             math.random(0, 0x7fffffff), run, thread_number, n, questions[n % #questions + 1],
+    local milliseconds = now * 1000
+    items[i] = string.format('{"id":"%08x-%04x-7%03x-%s-%d-%d","question":"%s","right":%s,"at":%d}',
+                             math.floor(milliseconds / 65536), milliseconds % 65536, math.random(0, 0xfff),
+                             run, thread_number, n, questions[n % #questions + 1],
                              (n % 2 == 0) and "true" or "false", now)
   end
   next_token = next_token % #tokens + 1

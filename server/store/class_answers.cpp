@@ -7,17 +7,6 @@
 
 namespace bf::server {
 
-void recountQuestions(Connection& connection, std::string_view classId)
-{
-    connection.prepare("DELETE FROM question_days WHERE class_id = ?1").bind(1, classId).run();
-    connection
-        .prepare("INSERT INTO question_days (class_id, question, day, rights, wrongs) "
-                 "SELECT class_id, question, day, SUM(is_right), SUM(1 - is_right) FROM answers "
-                 "WHERE class_id = ?1 GROUP BY class_id, question, day")
-        .bind(1, classId)
-        .run();
-}
-
 void forgetClassMember(Connection& connection, std::string_view userId)
 {
     std::string classId;
@@ -28,6 +17,22 @@ void forgetClassMember(Connection& connection, std::string_view userId)
             return;
         classId = select.text(0);
     }
+    // The class's sums lose what the child's answers added, read through the child's own index
+    // rather than by summing the whole class again.
+    connection
+        .prepare("UPDATE question_days SET rights = question_days.rights - gone.rights, "
+                 "wrongs = question_days.wrongs - gone.wrongs "
+                 "FROM (SELECT question, day, SUM(is_right) AS rights, SUM(1 - is_right) AS wrongs "
+                 "FROM answers WHERE user_id = ?2 AND class_id = ?1 GROUP BY question, day) AS gone "
+                 "WHERE question_days.class_id = ?1 AND question_days.day = gone.day "
+                 "AND question_days.question = gone.question")
+        .bind(1, classId)
+        .bind(2, userId)
+        .run();
+    connection
+        .prepare("DELETE FROM question_days WHERE class_id = ?1 AND rights = 0 AND wrongs = 0")
+        .bind(1, classId)
+        .run();
     connection.prepare("DELETE FROM answers WHERE class_id = ?1 AND user_id = ?2")
         .bind(1, classId)
         .bind(2, userId)
@@ -37,7 +42,6 @@ void forgetClassMember(Connection& connection, std::string_view userId)
         .bind(2, userId)
         .run();
     connection.prepare("DELETE FROM class_members WHERE user_id = ?1").bind(1, userId).run();
-    recountQuestions(connection, classId);
 }
 
 std::int64_t forgetDaysBefore(Connection& connection, std::int64_t day)

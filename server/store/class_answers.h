@@ -15,9 +15,6 @@ class Connection;
 // out of it.
 void forgetClassMember(Connection& connection, std::string_view userId);
 
-// Counts the class's question sums again from its answers (after answers were deleted).
-void recountQuestions(Connection& connection, std::string_view classId);
-
 // Deletes every answer, and every sum, of the days before `day`; the rows deleted.
 std::int64_t forgetDaysBefore(Connection& connection, std::int64_t day);
 

@@ -5,6 +5,7 @@
 #include "store/class_answers.h"
 #include "store/database.h"
 
+#include <algorithm>
 #include <map>
 
 namespace bf::server {
@@ -230,6 +231,11 @@ std::int64_t Classes::record(std::string_view userId, const std::vector<ClassAns
 std::int64_t Classes::recordEach(std::string_view userId, const std::vector<ClassAnswer>& answers,
                                  std::int64_t receivedAt)
 {
+    struct DaySum {
+        std::int64_t rights = 0;
+        std::int64_t wrongs = 0;
+        std::int64_t lastAt = 0;
+    };
     return m_database.write([&](Connection& connection) -> std::int64_t {
         std::string classId;
         {
@@ -239,9 +245,12 @@ std::int64_t Classes::recordEach(std::string_view userId, const std::vector<Clas
                 return 0;
             classId = member.text(0);
         }
+        // The sums take one upsert per day and per question and day of the batch, not one per
+        // answer: a batch is mostly one day, each question in it once or twice.
+        std::map<std::int64_t, DaySum> childDays;
+        std::map<std::pair<std::int64_t, std::string_view>, DaySum> questionDays;
         std::int64_t recorded = 0;
         for (const ClassAnswer& answer : answers) {
-            const std::int64_t right = answer.right ? 1 : 0;
             connection
                 .prepare("INSERT INTO answers (user_id, id, class_id, question, is_right, answered_at, "
                          "day, received_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
@@ -250,7 +259,7 @@ std::int64_t Classes::recordEach(std::string_view userId, const std::vector<Clas
                 .bind(2, answer.id)
                 .bind(3, classId)
                 .bind(4, answer.question)
-                .bind(5, right)
+                .bind(5, std::int64_t{answer.right ? 1 : 0})
                 .bind(6, answer.at)
                 .bind(7, answer.day)
                 .bind(8, receivedAt)
@@ -258,9 +267,16 @@ std::int64_t Classes::recordEach(std::string_view userId, const std::vector<Clas
             if (connection.changes() == 0)
                 continue;
             ++recorded;
+            DaySum& child = childDays[answer.day];
+            DaySum& question = questionDays[{answer.day, answer.question}];
+            (answer.right ? child.rights : child.wrongs) += 1;
+            (answer.right ? question.rights : question.wrongs) += 1;
+            child.lastAt = std::max(child.lastAt, answer.at);
+        }
+        for (const auto& [day, sum] : childDays)
             connection
                 .prepare("INSERT INTO child_days (class_id, user_id, day, rights, wrongs, last_at) "
-                         "VALUES (?1, ?2, ?3, ?4, 1 - ?4, ?5) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
                          "ON CONFLICT (class_id, user_id, day) DO UPDATE SET "
                          "rights = child_days.rights + excluded.rights, "
                          "wrongs = child_days.wrongs + excluded.wrongs, "
@@ -268,22 +284,24 @@ std::int64_t Classes::recordEach(std::string_view userId, const std::vector<Clas
                          "THEN excluded.last_at ELSE child_days.last_at END")
                 .bind(1, classId)
                 .bind(2, userId)
-                .bind(3, answer.day)
-                .bind(4, right)
-                .bind(5, answer.at)
+                .bind(3, day)
+                .bind(4, sum.rights)
+                .bind(5, sum.wrongs)
+                .bind(6, sum.lastAt)
                 .run();
+        for (const auto& [key, sum] : questionDays)
             connection
                 .prepare("INSERT INTO question_days (class_id, question, day, rights, wrongs) "
-                         "VALUES (?1, ?2, ?3, ?4, 1 - ?4) "
-                         "ON CONFLICT (class_id, question, day) DO UPDATE SET "
+                         "VALUES (?1, ?2, ?3, ?4, ?5) "
+                         "ON CONFLICT (class_id, day, question) DO UPDATE SET "
                          "rights = question_days.rights + excluded.rights, "
                          "wrongs = question_days.wrongs + excluded.wrongs")
                 .bind(1, classId)
-                .bind(2, answer.question)
-                .bind(3, answer.day)
-                .bind(4, right)
+                .bind(2, key.second)
+                .bind(3, key.first)
+                .bind(4, sum.rights)
+                .bind(5, sum.wrongs)
                 .run();
-        }
         return recorded;
     });
 }

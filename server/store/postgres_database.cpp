@@ -426,8 +426,8 @@ constexpr const char* kRecordAnswers =
     "sums AS ("
     "  INSERT INTO question_days (class_id, question, day, rights, wrongs)"
     "  SELECT class_id, question, day, SUM(is_right), SUM(1 - is_right)"
-    "  FROM added GROUP BY class_id, question, day ORDER BY class_id, question, day"
-    "  ON CONFLICT (class_id, question, day) DO UPDATE SET"
+    "  FROM added GROUP BY class_id, day, question ORDER BY class_id, day, question"
+    "  ON CONFLICT (class_id, day, question) DO UPDATE SET"
     "  rights = question_days.rights + excluded.rights,"
     "  wrongs = question_days.wrongs + excluded.wrongs) "
     "SELECT count(*) FROM added";

@@ -168,6 +168,17 @@ CREATE TABLE class_sessions (
 CREATE INDEX class_sessions_by_user ON class_sessions(user_id);
 )sql";
 
+// As in the SQLite store, a child's answers are found through the primary key alone and a class's
+// rows of one day lie side by side in question_days' key. Both tables of sums keep room on their
+// pages, so that adding to a row is written beside it without new entries in its indexes.
+constexpr const char* kVersion4 = R"sql(
+DROP INDEX answers_by_child;
+ALTER TABLE question_days DROP CONSTRAINT question_days_pkey;
+ALTER TABLE question_days ADD PRIMARY KEY (class_id, day, question);
+ALTER TABLE question_days SET (fillfactor = 70);
+ALTER TABLE child_days SET (fillfactor = 70);
+)sql";
+
 int storedVersion(Connection& connection)
 {
     Statement exists = connection.prepare("SELECT to_regclass('schema_version') IS NOT NULL");
@@ -202,6 +213,10 @@ void migratePostgres(Connection& connection)
         if (version < 3) {
             connection.exec(kVersion3);
             connection.exec("INSERT INTO schema_version (version) VALUES (3)");
+        }
+        if (version < 4) {
+            connection.exec(kVersion4);
+            connection.exec("INSERT INTO schema_version (version) VALUES (4)");
         }
         connection.exec("COMMIT");
     } catch (...) {

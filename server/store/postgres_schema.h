@@ -6,7 +6,7 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kPostgresSchemaVersion = 3;
+inline constexpr int kPostgresSchemaVersion = 4;
 
 // Brings the database up to kPostgresSchemaVersion in one transaction; refuses a newer one.
 // The caller makes sure no other instance migrates at the same time.

@@ -86,8 +86,11 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file)
     }
     sqlite3_busy_timeout(m_db, 5000);
     // WAL lets readers run beside the one writer; FULL syncs every commit so an answered
-    // request survives a power cut or kill -9.
-    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    // request survives a power cut or kill -9. The writer gives each request of a commit a
+    // savepoint, whose journal of the pages it changed would otherwise spill to a file in
+    // /var/tmp past 64 KiB: a page and a write more for every page a batch of answers changes.
+    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+         "PRAGMA temp_store=MEMORY;");
 }
 
 SqliteConnection::~SqliteConnection()

@@ -134,6 +134,44 @@ CREATE TABLE class_sessions (
 CREATE INDEX class_sessions_by_user ON class_sessions(user_id);
 )sql";
 
+// A batch of answers writes a few pages instead of one leaf per answer: the answers lie in the
+// order they arrive (the game makes its answer ids in time order too, so each child's ids grow),
+// a child's answers are found through the (user_id, id) index alone, and a class's rows of one
+// day lie side by side in question_days.
+constexpr const char* kVersion4 = R"sql(
+CREATE TABLE answers_in_arrival_order (
+    seq         INTEGER PRIMARY KEY,
+    user_id     TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+    id          TEXT NOT NULL,
+    class_id    TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    question    TEXT NOT NULL,
+    is_right    INTEGER NOT NULL,
+    answered_at INTEGER NOT NULL,
+    day         INTEGER NOT NULL,
+    received_at INTEGER NOT NULL,
+    UNIQUE (user_id, id)
+);
+INSERT INTO answers_in_arrival_order (user_id, id, class_id, question, is_right, answered_at, day, received_at)
+    SELECT user_id, id, class_id, question, is_right, answered_at, day, received_at FROM answers
+    ORDER BY received_at, answered_at;
+DROP TABLE answers;
+ALTER TABLE answers_in_arrival_order RENAME TO answers;
+CREATE INDEX answers_by_day ON answers(day);
+CREATE TABLE question_days_by_class_day (
+    class_id TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE,
+    question TEXT NOT NULL,
+    day      INTEGER NOT NULL,
+    rights   INTEGER NOT NULL,
+    wrongs   INTEGER NOT NULL,
+    PRIMARY KEY (class_id, day, question)
+) WITHOUT ROWID;
+INSERT INTO question_days_by_class_day (class_id, question, day, rights, wrongs)
+    SELECT class_id, question, day, rights, wrongs FROM question_days;
+DROP TABLE question_days;
+ALTER TABLE question_days_by_class_day RENAME TO question_days;
+CREATE INDEX question_days_by_day ON question_days(day);
+)sql";
+
 int userVersion(Connection& connection)
 {
     Statement statement = connection.prepare("PRAGMA user_version");
@@ -157,6 +195,8 @@ void migrateSqlite(Connection& connection)
         connection.exec(kVersion2);
     if (version < 3)
         connection.exec(kVersion3);
+    if (version < 4)
+        connection.exec(kVersion4);
     connection.exec(("PRAGMA user_version = " + std::to_string(kSqliteSchemaVersion)).c_str());
     transaction.commit();
 }

@@ -6,7 +6,7 @@ namespace bf::server {
 
 class Connection;
 
-inline constexpr int kSqliteSchemaVersion = 3;
+inline constexpr int kSqliteSchemaVersion = 4;
 
 // Brings the database up to kSqliteSchemaVersion in one transaction; refuses a newer database.
 void migrateSqlite(Connection& connection);

@@ -281,6 +281,67 @@ private Q_SLOTS:
         QCOMPARE(server.stop(), 0);
     }
 
+    // A database of the last release (answers keyed by child and id, question sums by question
+    // first) is brought to the present layout on start with nothing lost.
+    void anEarlierLayoutKeepsItsAnswers()
+    {
+        ServerProcess server(m_content.path());
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QVERIFY(server.runCommand({QStringLiteral("create-user"), QStringLiteral("co.mai"), QStringLiteral("Cô Mai")},
+                                  "chalk-and-board\n"));
+        QVERIFY(server.executeSql("INSERT INTO classes (id, teacher_id, name, code, is_open, created_at) "
+                                  "SELECT 'c', id, 'Lớp 2', 'ACDEFGHJ', 1, 0 FROM users"));
+        const std::string token = server.signUp("earlier");
+        QCOMPARE(server.call("POST", "/classes/join", Json{{"code", "ACDEFGHJ"}}, token).status, 200);
+        const std::int64_t t = now() - 60;
+        const Json batch = Json::array({answer("e1", "panda/Adult/1", true, t), answer("e2", "panda/Adult/1", false, t),
+                                        answer("e3", "rhino/Adult/2", false, t - 86400)});
+        const auto send = [&](const Json& answers) {
+            return valueOf(server.call("POST", "/quiz/answers", Json{{"answers", answers}}, token));
+        };
+        QCOMPARE_JSON(send(batch), 3);
+        QCOMPARE(server.stop(), 0);
+        const std::vector<const char*> toEarlierLayout = server.usesPostgres()
+            ? std::vector<const char*>{
+                  "ALTER TABLE question_days DROP CONSTRAINT question_days_pkey",
+                  "ALTER TABLE question_days ADD PRIMARY KEY (class_id, question, day)",
+                  "CREATE INDEX answers_by_child ON answers(class_id, user_id, answered_at)",
+                  "DELETE FROM schema_version WHERE version > 3"}
+            : std::vector<const char*>{
+                  "CREATE TABLE answers_3 (user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+                  "id TEXT NOT NULL, class_id TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE, "
+                  "question TEXT NOT NULL, is_right INTEGER NOT NULL, answered_at INTEGER NOT NULL, "
+                  "day INTEGER NOT NULL, received_at INTEGER NOT NULL, PRIMARY KEY (user_id, id)) WITHOUT ROWID",
+                  "INSERT INTO answers_3 SELECT user_id, id, class_id, question, is_right, answered_at, day, "
+                  "received_at FROM answers",
+                  "DROP TABLE answers",
+                  "ALTER TABLE answers_3 RENAME TO answers",
+                  "CREATE INDEX answers_by_child ON answers(class_id, user_id, answered_at)",
+                  "CREATE INDEX answers_by_day ON answers(day)",
+                  "CREATE TABLE question_days_3 (class_id TEXT NOT NULL REFERENCES classes(id) ON DELETE CASCADE, "
+                  "question TEXT NOT NULL, day INTEGER NOT NULL, rights INTEGER NOT NULL, wrongs INTEGER NOT NULL, "
+                  "PRIMARY KEY (class_id, question, day)) WITHOUT ROWID",
+                  "INSERT INTO question_days_3 SELECT class_id, question, day, rights, wrongs FROM question_days",
+                  "DROP TABLE question_days",
+                  "ALTER TABLE question_days_3 RENAME TO question_days",
+                  "CREATE INDEX question_days_by_day ON question_days(day)",
+                  "PRAGMA user_version = 3"};
+        for (const char* sql : toEarlierLayout)
+            QVERIFY2(server.executeSql(sql), sql);
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const char* version = server.usesPostgres() ? "SELECT max(version) FROM schema_version" : "PRAGMA user_version";
+        QCOMPARE(server.queryTexts(version), std::vector<std::string>{"4"});
+        QCOMPARE(server.queryTexts("SELECT id FROM answers ORDER BY id"), (std::vector<std::string>{"e1", "e2", "e3"}));
+        // What it held before counts as recorded; what is new adds to the same sums.
+        QCOMPARE_JSON(send(batch), 0);
+        QCOMPARE_JSON(send(Json::array({answer("e4", "panda/Adult/1", false, t)})), 1);
+        QCOMPARE(server.queryTexts("SELECT rights || '/' || wrongs FROM question_days ORDER BY day, question"),
+                 (std::vector<std::string>{"0/1", "1/2"}));
+        QCOMPARE(server.queryTexts("SELECT rights || '/' || wrongs FROM child_days ORDER BY day"),
+                 (std::vector<std::string>{"0/1", "1/2"}));
+        QCOMPARE(server.stop(), 0);
+    }
+
 private:
     std::string makeClass(const char* id, const char* name, const char* code, bool open)
     {

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
 #include <QPromise>
+#include <QUuid>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "await_future.h"
+#include "functions/answer_id.h"
 #include "functions/answer_queue.h"
 #include "functions/answer_store.h"
 
@@ -267,6 +270,24 @@ private Q_SLOTS:
         backend.held.front()->finish();
         QTRY_COMPARE(queue->size(), std::size_t(0));
         QCOMPARE(backend.batches.back(), (std::vector<std::string>{answerNumber(given + 1).id}));
+    }
+
+    // The server keeps a child's answers in id order: a later millisecond's id sorts after, as
+    // text too, and ids of one millisecond still differ.
+    void answerIdsAreUuidsThatGrowWithTime()
+    {
+        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(1'797'000'000'123, Qt::UTC);
+        const QString first = timeOrderedAnswerId(moment);
+        const QString same = timeOrderedAnswerId(moment);
+        const QString later = timeOrderedAnswerId(moment.addMSecs(1));
+        const QUuid uuid(first);
+        QVERIFY(!uuid.isNull());
+        QCOMPARE(uuid.variant(), QUuid::DCE);
+        // 1,797,000,000,123 ms in hex, then the version (Qt 6.4 reads no version past 5).
+        QVERIFY(first.startsWith(QStringLiteral("01a2658b-f27b-7")));
+        QCOMPARE(first.size(), 36);
+        QVERIFY(first != same);
+        QVERIFY(later > first && later > same);
     }
 };
 
