@@ -51,7 +51,7 @@ Rows readAll(Connection& connection)
     rows.members = textRows(connection, "SELECT user_id, class_id, joined_at FROM class_members", 3);
     rows.answers = textRows(connection,
                             "SELECT user_id, id, class_id, question, is_right, answered_at, day, "
-                            "received_at FROM answers ORDER BY received_at, answered_at",
+                            "received_at FROM answers",
                             8);
     rows.childDays = textRows(
         connection, "SELECT class_id, user_id, day, rights, wrongs, last_at FROM child_days", 6);

@@ -134,10 +134,11 @@ CREATE TABLE class_sessions (
 CREATE INDEX class_sessions_by_user ON class_sessions(user_id);
 )sql";
 
-// A batch of answers writes a few pages instead of one leaf per answer: the answers lie in the
-// order they arrive (the game makes its answer ids in time order too, so each child's ids grow),
-// a child's answers are found through the (user_id, id) index alone, and a class's rows of one
-// day lie side by side in question_days.
+// A batch of answers writes a few pages instead of one leaf per answer: new answers lie in the
+// order they arrive (those already there keep their key's order: sorting a school's years of
+// answers would take their size in memory), the game makes its answer ids in time order, so each
+// child's new ids follow each other in the (user_id, id) index, through which a child's answers
+// are found, and a class's rows of one day lie side by side in question_days.
 constexpr const char* kVersion4 = R"sql(
 CREATE TABLE answers_in_arrival_order (
     seq         INTEGER PRIMARY KEY,
@@ -152,8 +153,7 @@ CREATE TABLE answers_in_arrival_order (
     UNIQUE (user_id, id)
 );
 INSERT INTO answers_in_arrival_order (user_id, id, class_id, question, is_right, answered_at, day, received_at)
-    SELECT user_id, id, class_id, question, is_right, answered_at, day, received_at FROM answers
-    ORDER BY received_at, answered_at;
+    SELECT user_id, id, class_id, question, is_right, answered_at, day, received_at FROM answers;
 DROP TABLE answers;
 ALTER TABLE answers_in_arrival_order RENAME TO answers;
 CREATE INDEX answers_by_day ON answers(day);
